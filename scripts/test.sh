@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything from nothing and runs every test.
+# DINOHAUL_SANITIZE=1 builds and runs them with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+dir=build-tests
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${DINOHAUL_SANITIZE:-0}" = 1 ]; then dir=build-asan; flags+=(-DDINOHAUL_SANITIZE=ON); fi
+cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+cmake --build "$dir" -j"$(nproc)"
+cd "$dir"
+ctest --output-on-failure -j"$(nproc)" --timeout 600
