@@ -1,0 +1,35 @@
+// The app as the platform sees it: its identifier, links handed to the desktop, quitting, the
+// data folder and network reachability.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace engine {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+class Application {
+public:
+    static const std::string identifier;  ///< "com.dinohaul.game"
+    static inline bool isMobilePlatform = false;
+
+    /// Opens http, https and market links with the desktop's opener (one argument, no shell).
+    /// Anything else is refused with a log line. Returns whether the link was handed over.
+    static bool OpenURL(const std::string& url);
+    /// Replaces the desktop opener (tests, scripted runs); empty restores it.
+    static void SetUrlOpener(std::function<bool(const std::string&)> opener);
+    static bool IsAllowedUrl(const std::string& url);
+
+    static void Quit(int exitCode = 0);
+
+    static NetworkReachability internetReachability();
+    /// --offline / --online: forces the answer; Auto looks at the machine's interfaces again.
+    enum class ReachabilityOverride { Auto, Offline, Online };
+    static void SetReachabilityOverride(ReachabilityOverride value);
+
+    static inline std::string dataPath;  ///< the player's data folder
+    /// $XDG_DATA_HOME/dinohaul, or ~/.local/share/dinohaul.
+    static std::string DefaultDataPath();
+};
+
+}  // namespace engine

@@ -1,0 +1,255 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/InvokeScheduler.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/TaskScheduler.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+struct LoopState {
+    std::vector<Component*> enabled;  // enabled components of active objects; null = left
+    bool holes = false;
+    std::vector<Component*> unstarted;
+    std::vector<EngineSystem*> systems;
+    std::vector<Ref<Component>> componentsToDestroy;
+    bool objectsToDestroy = false;
+    struct Timed {
+        double due;
+        Ref<GameObject> object;
+    };
+    std::vector<Timed> timedDestroys;
+    double fixedAccumulator = 0;
+    bool quit = false;
+    int exitCode = 0;
+};
+LoopState& L() {
+    static LoopState s;
+    return s;
+}
+
+template <typename Fn>
+void ForEachEnabled(Fn fn) {
+    auto& list = L().enabled;
+    // Components enabled during this pass wait for the next frame.
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (c) fn(*c);
+    }
+}
+
+}  // namespace
+
+void Engine::Register(Component* c) {
+    c->slot_ = static_cast<int>(L().enabled.size());
+    L().enabled.push_back(c);
+    if (!c->started_) L().unstarted.push_back(c);
+}
+
+void Engine::Unregister(Component* c) {
+    if (c->slot_ >= 0 && c->slot_ < static_cast<int>(L().enabled.size()) && L().enabled[c->slot_] == c)
+        L().enabled[c->slot_] = nullptr;
+    c->slot_ = -1;
+    L().holes = true;
+    std::erase(L().unstarted, c);
+}
+
+void Engine::Compact() {
+    LoopState& s = L();
+    if (!s.holes) return;
+    size_t out = 0;
+    for (Component* c : s.enabled) {
+        if (!c) continue;
+        c->slot_ = static_cast<int>(out);
+        s.enabled[out++] = c;
+    }
+    s.enabled.resize(out);
+    s.holes = false;
+}
+
+void Engine::RunPendingStarts() {
+    auto& list = L().unstarted;
+    while (!list.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(list);
+        for (Component* c : batch) {
+            if (c->started_ || c->slot_ < 0) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Engine::Frame(double realSeconds) {
+    LoopState& s = L();
+    ++Time::frameCount;
+    if (realSeconds < 0) realSeconds = 0;
+    Time::unscaledDeltaTime = static_cast<float>(realSeconds);
+    Time::unscaledTime += realSeconds;
+    Time::realtimeSinceStartup += realSeconds;
+    float frameDelta = static_cast<float>(std::min<double>(realSeconds, Time::maximumDeltaTime));
+    float dt = frameDelta * std::max(0.0f, Time::timeScale);
+    Time::time += dt;
+
+    for (EngineSystem* sys : s.systems) sys->BeginFrame();
+    RunPendingStarts();
+
+    s.fixedAccumulator += dt;
+    int steps = 0;
+    while (s.fixedAccumulator + 1e-9 >= Time::fixedDeltaTime && steps < maxFixedSteps) {
+        s.fixedAccumulator -= Time::fixedDeltaTime;
+        Time::fixedTime += Time::fixedDeltaTime;
+        Time::deltaTime = Time::fixedDeltaTime;
+        ForEachEnabled([](Component& c) { c.FixedUpdate(); });
+        for (EngineSystem* sys : s.systems) sys->FixedStep();
+        ++steps;
+    }
+    if (steps == maxFixedSteps) s.fixedAccumulator = std::min<double>(s.fixedAccumulator, Time::fixedDeltaTime);
+    Time::deltaTime = dt;
+
+    RunPendingStarts();
+    ForEachEnabled([](Component& c) { c.Update(); });
+
+    InvokeScheduler::Instance().RunDue(Time::time);
+    TaskScheduler::Instance().RunDue();
+    if (!s.timedDestroys.empty()) {
+        std::erase_if(s.timedDestroys, [](LoopState::Timed& t) {
+            if (!t.object) return true;
+            if (t.due > Time::time) return false;
+            QueueDestroy(t.object.Get());
+            return true;
+        });
+    }
+
+    ForEachEnabled([](Component& c) { c.LateUpdate(); });
+    for (EngineSystem* sys : s.systems) sys->AfterLateUpdate();
+    for (EngineSystem* sys : s.systems) sys->Render();
+
+    Sweep();
+    SceneManager::ProcessLoads();
+    Sweep();
+    for (EngineSystem* sys : s.systems) sys->EndFrame();
+    // The frame's writes reach the disk before the next frame begins.
+    Prefs::Commit();
+}
+
+void Engine::QueueDestroy(GameObject* object) {
+    if (!object || object->destroyPending_) return;
+    L().objectsToDestroy = true;
+    // Mark the whole tree now, so nothing finds it for the rest of the frame.
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->destroyPending_ = true;
+        for (Transform* child : o->transform->Children()) stack.push_back(child->gameObject);
+    }
+}
+
+void Engine::QueueDestroy(Component* component) {
+    if (component && !component->destroyed_) L().componentsToDestroy.push_back(component);
+}
+
+void Engine::DestroyLater(GameObject* object, float seconds) {
+    L().timedDestroys.push_back({Time::time + seconds, object});
+}
+
+void Engine::NotifyDestroyed(GameObject& object) {
+    for (EngineSystem* sys : L().systems) sys->OnObjectDestroyed(object);
+}
+
+void Engine::Sweep() {
+    LoopState& s = L();
+    if (!s.componentsToDestroy.empty()) {
+        auto list = std::move(s.componentsToDestroy);
+        s.componentsToDestroy.clear();
+        for (auto& ref : list) {
+            Component* c = ref.Get();
+            if (!c || c->destroyed_) continue;
+            GameObject* o = c->gameObject;
+            o->Deactivate(*c);
+            c->destroyed_ = true;
+            if (c->awoken_) c->OnDestroy();
+            std::erase_if(o->components_, [c](auto& p) { return p.get() == c; });
+        }
+    }
+    while (s.objectsToDestroy) {
+        s.objectsToDestroy = false;
+        for (Scene* scene : SceneManager::LoadedScenes()) {
+            std::vector<GameObject*> doomed;
+            for (auto& o : scene->Objects())
+                if (o->destroyPending_) doomed.push_back(o.get());
+            if (doomed.empty()) continue;
+            // Disable everything that goes first, then destroy: OnDestroy may look at a sibling.
+            for (GameObject* o : doomed) o->RefreshActive();
+            for (GameObject* o : doomed)
+                for (auto& c : o->components_)
+                    if (c->awoken_ && !c->destroyed_) {
+                        c->destroyed_ = true;
+                        c->OnDestroy();
+                    }
+            for (GameObject* o : doomed) NotifyDestroyed(*o);
+            scene->Sweep();
+        }
+    }
+    Compact();
+}
+
+void Engine::AddSystem(EngineSystem* system) {
+    if (std::find(L().systems.begin(), L().systems.end(), system) == L().systems.end())
+        L().systems.push_back(system);
+}
+
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(L().systems, system); }
+const std::vector<EngineSystem*>& Engine::Systems() { return L().systems; }
+
+void Engine::ApplicationPause(bool paused) {
+    for (Scene* scene : SceneManager::LoadedScenes())
+        for (size_t i = 0; i < scene->Objects().size(); ++i) {
+            GameObject* o = scene->Objects()[i].get();
+            if (!o->activeInHierarchy()) continue;
+            for (size_t k = 0; k < o->Components().size(); ++k) {
+                Component* c = o->Components()[k].get();
+                if (c->enabled()) c->OnApplicationPause(paused);
+            }
+        }
+}
+
+void Engine::RequestQuit(int exitCode) {
+    L().quit = true;
+    L().exitCode = exitCode;
+}
+bool Engine::QuitRequested() { return L().quit; }
+int Engine::ExitCode() { return L().exitCode; }
+size_t Engine::EnabledComponentCount() {
+    size_t n = 0;
+    for (Component* c : L().enabled) n += c != nullptr;
+    return n;
+}
+
+void Engine::Reset() {
+    SceneManager::UnloadAll();
+    LoopState& s = L();
+    s.enabled.clear();
+    s.unstarted.clear();
+    s.holes = false;
+    s.componentsToDestroy.clear();
+    s.timedDestroys.clear();
+    s.objectsToDestroy = false;
+    s.fixedAccumulator = 0;
+    s.quit = false;
+    s.exitCode = 0;
+    InvokeScheduler::Instance().Clear();
+    TaskScheduler::Instance().Clear();
+    Time::Reset();
+}
+
+}  // namespace engine
