@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/InvokeScheduler.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
@@ -99,6 +100,7 @@ void Engine::Frame(double realSeconds) {
     float dt = frameDelta * std::max(0.0f, Time::timeScale);
     Time::time += dt;
 
+    Input::BeginFrame();
     for (EngineSystem* sys : s.systems) sys->BeginFrame();
     RunPendingStarts();
 
@@ -249,6 +251,7 @@ void Engine::Reset() {
     s.exitCode = 0;
     InvokeScheduler::Instance().Clear();
     TaskScheduler::Instance().Clear();
+    Input::Reset();
     Time::Reset();
 }
 

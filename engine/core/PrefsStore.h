@@ -1,0 +1,45 @@
+// The SQLite file behind Prefs: checking, creating and moving aside prefs.db, loading it, and
+// saving batches of writes durably (WAL, synchronous=FULL).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Prefs.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class PrefsStore {
+public:
+    /// Marks the file as ours ("Dino" in the SQLite header's application id field).
+    static constexpr int applicationId = 0x44696E6F;
+    static constexpr int schemaVersion = 1;
+    static constexpr const char* fileName = "prefs.db";
+
+    PrefsStore() = default;
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    /// Opens or creates dataDir/prefs.db and fills `entries` with its content, sorted by key.
+    /// An invalid file is moved aside (with its -wal/-shm/-journal) and a fresh store started.
+    /// Returns false, with the reason logged, when no store could be made.
+    bool Open(const std::string& dataDir, std::vector<Prefs::Entry>& entries);
+    /// Saves the batch in one transaction: all of it or, on failure, none of it (`error` says why).
+    bool Write(const std::vector<Prefs::Entry>& batch, std::string& error);
+    void Close();
+    bool IsOpen() const { return db != nullptr; }
+    const std::string& Path() const { return path; }
+
+private:
+    bool CreateFresh();
+    bool OpenForWriting();
+
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    std::string path;
+};
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+// The size of the drawing surface in pixels; the window or the headless loop keeps it current.
+#pragma once
+
+namespace engine {
+
+struct Screen {
+    static inline int width = 1280;
+    static inline int height = 720;
+    static inline bool fullScreen = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+// Interface widgets as data: what they show and how they react. The renderer draws them and
+// the event system routes pointer presses to them.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Texture;
+
+/// Anything that draws in a canvas. `raycastTarget` is whether it receives touches.
+class Graphic : public Component {
+public:
+    Vec4 color{1, 1, 1, 1};
+    bool raycastTarget = true;
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+    enum class Origin { Left = 0, Right = 1, Bottom = 0, Top = 1 };
+
+    std::shared_ptr<Texture> sprite;  ///< none draws a plain rectangle of `color`
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int fillOrigin = 0;       ///< Horizontal: 0 left, 1 right; Radial360: 0 bottom, 1 right, 2 top, 3 left
+    bool fillClockwise = true;
+    bool preserveAspect = false;
+
+    float fillAmount() const { return fillAmount_; }
+    /// Clamped to 0..1, as a widget does.
+    void SetFillAmount(float value) { fillAmount_ = Math::Clamp01(value); }
+
+private:
+    float fillAmount_ = 1;
+};
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    std::string text;
+    int fontSize = 32;  ///< canvas units
+    bool bold = false;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+};
+
+/// A component that hears pointer presses routed to it or to a child that receives touches.
+class PointerTarget {
+public:
+    virtual ~PointerTarget() = default;
+    virtual void OnPointerDown(Vec2 screenPos) { (void)screenPos; }
+    virtual void OnPointerUp(Vec2 screenPos) { (void)screenPos; }
+    virtual void OnPointerClick(Vec2 screenPos) { (void)screenPos; }
+    virtual void OnDrag(Vec2 screenPos, Vec2 delta) { (void)screenPos; (void)delta; }
+    /// False keeps presses from reaching it (a button that is not interactable).
+    virtual bool AcceptsPointer() const { return true; }
+    /// True for things that scroll when dragged; a drag on a button inside one scrolls it.
+    virtual bool WantsDrag() const { return false; }
+};
+
+class Button : public Component, public PointerTarget {
+public:
+    bool interactable = true;
+    Event<> onClick;
+    Event<> onPointerDown;
+    Event<> onPointerUp;
+    bool IsHeld() const { return held_; }
+
+    bool AcceptsPointer() const override { return interactable; }
+    void OnPointerDown(Vec2) override {
+        held_ = true;
+        onPointerDown.Invoke();
+    }
+    void OnPointerUp(Vec2) override {
+        held_ = false;
+        onPointerUp.Invoke();
+    }
+    void OnPointerClick(Vec2) override {
+        if (interactable) onClick.Invoke();
+    }
+    void OnDisable() override { held_ = false; }
+
+private:
+    bool held_ = false;
+};
+
+/// A value from 0 to 1 dragged along its length; a scroll view moves its content by it.
+class Scrollbar : public Component, public PointerTarget {
+public:
+    enum class Direction { LeftToRight, BottomToTop };
+    Direction direction = Direction::LeftToRight;
+    Event<float> onValueChanged;
+
+    float value() const { return value_; }
+    void SetValue(float v) {
+        v = Math::Clamp01(v);
+        if (v == value_) return;
+        value_ = v;
+        onValueChanged.Invoke(v);
+    }
+    void OnDrag(Vec2 screenPos, Vec2 delta) override;
+    bool WantsDrag() const override { return true; }
+
+private:
+    float value_ = 0;
+};
+
+/// A horizontally (or vertically) scrolling row: the content child slides by the scrollbar's value
+/// or by dragging across the view.
+class ScrollRect : public Component, public PointerTarget {
+public:
+    bool horizontal = true;
+    Ref<Component> content;    ///< the RectTransform that holds the row
+    Ref<Scrollbar> scrollbar;  ///< optional
+    float normalizedPosition() const { return position_; }
+    void SetNormalizedPosition(float v);
+    void OnDrag(Vec2 screenPos, Vec2 delta) override;
+    bool WantsDrag() const override { return true; }
+    void LateUpdate() override;
+
+private:
+    float position_ = 0;
+};
+
+}  // namespace engine
