@@ -10,4 +10,7 @@ if [ "${DINOHAUL_SANITIZE:-0}" = 1 ]; then dir=build-asan; flags+=(-DDINOHAUL_SA
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 cd "$dir"
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+# Rendering and window tests need a display; give them a virtual one when there is none.
+run=()
+[ -z "${DISPLAY:-}" ] && run=(xvfb-run -a -s "-screen 0 1280x720x24")
+"${run[@]}" ctest --output-on-failure -j"$(nproc)" --timeout 600
