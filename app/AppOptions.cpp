@@ -1,0 +1,101 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+bool ParseNumber(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool ParseUnsigned(const std::string& text, unsigned& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: dinohaul [--headless] [--seconds S] [--data-dir DIR] [--scene NAME]\n"
+           "                [--offline | --online] [--seed N] [--script FILE]\n"
+           "       dinohaul --data-dir DIR --dump-prefs\n"
+           "  --headless       run without a window, on a stepped clock (60 frames a second)\n"
+           "  --seconds S      stop after S seconds of game time\n"
+           "  --data-dir DIR   the player's store and log (default: $XDG_DATA_HOME/dinohaul)\n"
+           "  --scene NAME     start in that scene instead of the start scene\n"
+           "  --offline        behave as if no network were reachable; --online as if one were\n"
+           "  --seed N         seed the game's random numbers\n"
+           "  --script FILE    play the scripted player's lines (implies --headless)\n"
+           "  --dump-prefs     print every stored key: key, tab, int or text, tab, value\n";
+}
+
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    AppOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--seconds") {
+            double s = 0;
+            if (!value(text)) return std::nullopt;
+            if (!ParseNumber(text, s) || s < 0) {
+                error = "--seconds needs a number of seconds, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            options.seconds = s;
+        } else if (arg == "--data-dir") {
+            if (!value(options.dataDir)) return std::nullopt;
+            if (options.dataDir.empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+        } else if (arg == "--scene") {
+            if (!value(options.scene)) return std::nullopt;
+        } else if (arg == "--offline" || arg == "--online") {
+            auto wanted = arg == "--offline" ? AppOptions::Network::Offline : AppOptions::Network::Online;
+            if (options.network != AppOptions::Network::Auto && options.network != wanted) {
+                error = "--offline and --online exclude each other";
+                return std::nullopt;
+            }
+            options.network = wanted;
+        } else if (arg == "--seed") {
+            unsigned seed = 0;
+            if (!value(text)) return std::nullopt;
+            if (!ParseUnsigned(text, seed)) {
+                error = "--seed needs a whole number, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            options.seed = seed;
+        } else if (arg == "--dump-prefs") {
+            options.dumpPrefs = true;
+        } else if (arg == "--script") {
+            if (!value(options.script)) return std::nullopt;
+            options.headless = true;
+        } else {
+            error = "unknown argument \"" + arg + "\"";
+            return std::nullopt;
+        }
+    }
+    if (options.dumpPrefs && options.dataDir.empty()) {
+        error = "--dump-prefs needs --data-dir DIR";
+        return std::nullopt;
+    }
+    return options;
+}
+
+}  // namespace app

@@ -1,0 +1,24 @@
+// The command line of dinohaul.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct AppOptions {
+    bool headless = false;
+    std::optional<double> seconds;  ///< s of game time to run; none runs until the game quits
+    std::string dataDir;            ///< empty: the player's default data folder
+    std::string scene;              ///< empty: the start scene
+    enum class Network { Auto, Offline, Online } network = Network::Auto;
+    std::optional<unsigned> seed;
+    bool dumpPrefs = false;
+    std::string script;
+};
+
+/// Parses argv; on a malformed or unknown argument returns none and sets `error`.
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();
+
+}  // namespace app

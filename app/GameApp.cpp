@@ -1,0 +1,128 @@
+#include "app/GameApp.h"
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include "app/ScriptPlayer.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "game/scenes/GameScenes.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace app {
+
+namespace {
+
+std::string DataDir(const AppOptions& options) {
+    return options.dataDir.empty() ? Application::DefaultDataPath() : options.dataDir;
+}
+
+void ApplyNetwork(AppOptions::Network network) {
+    switch (network) {
+        case AppOptions::Network::Auto: Application::SetReachabilityOverride(Application::ReachabilityOverride::Auto); break;
+        case AppOptions::Network::Offline: Application::SetReachabilityOverride(Application::ReachabilityOverride::Offline); break;
+        case AppOptions::Network::Online: Application::SetReachabilityOverride(Application::ReachabilityOverride::Online); break;
+    }
+}
+
+void Shutdown() {
+    Engine::Reset();
+    SceneManager::ClearBuild();
+    Prefs::Close();
+    Log::CloseFile();
+}
+
+}  // namespace
+
+int DumpPrefs(const std::string& dataDir, std::ostream& out, std::ostream& err) {
+    fs::path store = fs::path(dataDir) / "prefs.db";
+    std::error_code ec;
+    if (!fs::is_regular_file(store, ec)) {
+        err << "dinohaul: no player store at " << store.string() << "\n";
+        return 1;
+    }
+    Log::SetEcho(false);  // a damaged store's report goes to err below, not between the lines
+    bool opened = Prefs::Open(dataDir);
+    Log::SetEcho(true);
+    if (!opened) {
+        err << "dinohaul: cannot open the player store at " << store.string() << "\n";
+        return 1;
+    }
+    for (const Prefs::Entry& e : Prefs::All())
+        out << e.key << '\t' << (e.isInt ? "int" : "text") << '\t'
+            << (e.isInt ? std::to_string(e.intValue) : e.textValue) << '\n';
+    Prefs::Close();
+    return 0;
+}
+
+int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.dumpPrefs) return DumpPrefs(options.dataDir, out, err);
+
+    std::optional<ScriptPlayer> script;
+    if (!options.script.empty()) {
+        std::string error;
+        script = ScriptPlayer::Load(options.script, error);
+        if (!script) {
+            err << error << "\n";
+            return 1;
+        }
+    }
+
+    game::RegisterGameScenes();
+    if (!options.scene.empty() && SceneManager::BuildIndexOf(options.scene) < 0) {
+        err << "dinohaul: no scene named \"" << options.scene << "\"\n" << UsageText();
+        SceneManager::ClearBuild();
+        return 2;
+    }
+
+    // The store and the log come first: everything after may write to them.
+    std::string dataDir = DataDir(options);
+    Application::dataPath = dataDir;
+    if (!Prefs::Open(dataDir)) Log::Warning("The player store could not be opened; progress of this run is not kept");
+    Log::OpenFile((fs::path(dataDir) / "dinohaul.log").string());
+    if (options.seed) Random::Seed(*options.seed);
+    ApplyNetwork(options.network);
+    if (!options.headless) Log::Info("No window in this build yet: running headless");
+
+    EventSystem::Install();
+    if (options.scene.empty()) SceneManager::LoadScene(0);
+    else SceneManager::LoadScene(options.scene);
+    SceneManager::ProcessLoads();
+
+    double limit = options.seconds ? *options.seconds : (script ? scriptTimeLimit : INFINITY);
+    long long frames = std::isinf(limit) ? -1 : std::llround(limit / headlessFrame);
+    int status = 0;
+    for (long long frame = 0; frames < 0 || frame < frames; ++frame) {
+        if (script) {
+            auto s = script->BeforeFrame(out);
+            if (s == ScriptPlayer::Status::Failed) {
+                err << script->Failure() << "\n";
+                status = 1;
+                break;
+            }
+            if (s == ScriptPlayer::Status::Passed) break;
+        }
+        Engine::Frame(headlessFrame);
+        if (Engine::QuitRequested()) {
+            status = Engine::ExitCode();
+            break;
+        }
+        if (script && frame + 1 == frames) {
+            err << options.script << ": the script was still running after " << limit << " s of game time\n";
+            status = 1;
+        }
+    }
+    Shutdown();
+    return status;
+}
+
+}  // namespace app

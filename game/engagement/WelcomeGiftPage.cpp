@@ -1,0 +1,36 @@
+#include "game/engagement/WelcomeGiftPage.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Widgets.h"
+#include "game/ads/CallbacksController.h"
+#include "game/session/AdManager.h"
+
+namespace game {
+
+void WelcomeGiftPage::Awake() {
+    instance = this;
+    gameObject->SetActive(false);
+}
+
+void WelcomeGiftPage::Open() {
+    engine::Log::Info("----------- welcomegift open");
+    gameObject->SetActive(true);
+}
+
+void WelcomeGiftPage::claimBtnClick() {
+    if (CallbacksController::instance && AdManager::instance) {
+        CallbacksController::instance->AddCoins(AdManager::instance->WelcomeGiftReward,
+                                                AdManager::RewardDescType::WelcomeGift,
+                                                AdManager::RewardType::WelcomeGift);
+    }
+    if (ClaimBtn) ClaimBtn->interactable = false;
+    Close();
+}
+
+void WelcomeGiftPage::Close() {
+    gameObject->SetActive(false);
+    if (AdManager::instance) AdManager::instance->LoadFirstScene();
+}
+
+}  // namespace game

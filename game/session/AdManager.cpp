@@ -1,0 +1,218 @@
+#include "game/session/AdManager.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Time.h"
+#include "game/ads/CallbacksController.h"
+#include "game/engagement/WelcomeGiftPage.h"
+
+using engine::Log;
+using engine::Prefs;
+using engine::Str;
+
+namespace game {
+
+// ---- nested types -------------------------------------------------------------------------
+
+const char* AdManager::PageTypeName(PageType page) {
+    switch (page) {
+        case PageType::Menu: return "Menu";
+        case PageType::LvlSelection: return "LvlSelection";
+        case PageType::Upgrade: return "Upgrade";
+        case PageType::InGame: return "InGame";
+        case PageType::LC: return "LC";
+        case PageType::LF: return "LF";
+        case PageType::PreLF: return "PreLF";
+    }
+    return "Unknown";
+}
+
+std::string AdManager::MenuAdPath(GameCategory category) {
+    switch (category) {
+        case GameCategory::Driving: return "/ads2018/Driving.xml";
+        case GameCategory::Simulation: return "/ads2018/Simulation.xml";
+        case GameCategory::Action: return "/ads2018/Action.xml";
+        case GameCategory::Racing: return "/ads2018/Racing.xml";
+        case GameCategory::Casual: return "/ads2018/Casual.xml";
+        case GameCategory::Tapping: return "/ads2018/Tapping.xml";
+        case GameCategory::Match3: return "/ads2018/Match3.xml";
+        case GameCategory::Other: return "/ads2018/Innovative.xml";
+    }
+    return "";
+}
+
+// ---- start-up and scene flow --------------------------------------------------------------
+
+AdManager::AdManager() {
+    Expose("ShowAd", &AdManager::ShowAd);
+    Expose("RequestAdWithDelay", &AdManager::RequestAdWithDelay);
+    Expose("ShowRatePopUp", &AdManager::ShowRatePopUp);
+    Expose("ShowSharePopUp", &AdManager::ShowSharePopUp);
+}
+
+void AdManager::Awake() {
+    instance = this;
+    // The first interstitial of a run is never held back by the interval.
+    LastAdShownTime = -static_cast<float>(AdDelay);
+    MenuAdUrl = MenuAdPath(Game_Category);
+}
+
+void AdManager::OnEnable() {
+    sceneLoadedListener_ = engine::SceneManager::sceneLoaded.Add(
+        [this](engine::Scene& scene, engine::LoadSceneMode mode) { OnSceneLoaded(scene, mode); });
+}
+
+void AdManager::OnDisable() {
+    engine::SceneManager::sceneLoaded.Remove(sceneLoadedListener_);
+    sceneLoadedListener_ = -1;
+}
+
+void AdManager::Start() {
+    SetLoadingVisible(true);
+    LoadFirstScene();
+    SessionCount = Prefs::GetInt("SessionCount", 0);
+    Prefs::SetInt("SessionCount", SessionCount + 1);
+    gameObject->name = "AdManager";
+    SetInitialAdIndex();
+}
+
+void AdManager::LoadFirstScene() {
+    Log::Info("------- LoadFirstScene");
+    SetLoadingVisible(false);
+    if (Prefs::HasKey("IsGotWelcomeGift")) {
+        if (IsMenuLoaded) return;
+        SetLoadingVisible(true);
+        StartCoroutine(OpenMenuScene(menuAdImg ? 0.0f : 8.0f, false));
+        return;
+    }
+    Prefs::SetString("IsGotWelcomeGift", "true");
+    if (WelcomeGiftPage::instance) WelcomeGiftPage::instance->Open();
+    else Log::Warning("------- LoadFirstScene: no welcome gift page in this scene");
+}
+
+engine::Coroutine AdManager::OpenMenuScene(float waitTime, bool IsFromXml) {
+    co_await engine::WaitForSeconds(waitTime);
+    if (IsMenuLoaded) co_return;
+    Log::Info(Str("-------- CallToOpenMenuScene IsFromXml=", IsFromXml));
+    CancelInvoke("OpenMenuScene");
+    engine::SceneManager::LoadScene(1);
+    IsMenuLoaded = true;
+}
+
+void AdManager::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode) {
+    Log::Info(Str("------- OnSceneLoaded mode=", engine::LoadSceneModeName(mode)));
+    if (scene.buildIndex() != 1) return;
+    SetLoadingVisible(false);
+    if (!AdInPages.empty() && AdInPages[0] == 1 && menuAdImg && !IsMenuAdOpened) {
+        NotBuiltYet("menu ad page");
+        IsMenuAdOpened = true;
+    }
+}
+
+void AdManager::SetLoadingVisible(bool visible) {
+    if (Loading) Loading->SetActive(visible);
+}
+
+// ---- page announcement and ads ------------------------------------------------------------
+
+void AdManager::RunActions(PageType CurrentPage, int LvlNo, int score) {
+    Log::Info(Str("----- RunActions pageType=", PageTypeName(CurrentPage)));
+    (void)LvlNo;
+    (void)score;
+    NotBuiltYet("RunActions page steps (interstitials, prompts, achievements)");
+}
+
+void AdManager::ShowAd() { NotBuiltYet("ShowAd"); }
+void AdManager::RequestAd() { NotBuiltYet("RequestAd"); }
+void AdManager::RequestAdWithDelay() { NotBuiltYet("RequestAdWithDelay"); }
+void AdManager::RequestRewardVideo() { NotBuiltYet("RequestRewardVideo"); }
+
+void AdManager::AdvanceRotation(const std::vector<int>& list, int& index, int& checkCount) {
+    if (list.empty()) return;
+    do {
+        ++checkCount;
+        ++index;
+        if (index >= static_cast<int>(list.size())) index = 0;
+    } while (list[index] == 0 && checkCount < 3);
+}
+
+void AdManager::SetInitialAdIndex() {
+    Log::Info("---- SetInitialAdIndex");
+    AdIndexAtRAdsList = -1;
+    AdIndexAtVideoRAdsList = -1;
+    RotationAdCheckCount = 0;
+    AdvanceRotation(RotationAdsList, AdIndexAtRAdsList, RotationAdCheckCount);
+    RotationVideoAdCheckCount = 0;
+    AdvanceRotation(RotationVideoAdsList, AdIndexAtVideoRAdsList, RotationVideoAdCheckCount);
+}
+
+bool AdManager::isWifi_OR_Data_Availble() const {
+    return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+// ---- rewarded videos and coins ------------------------------------------------------------
+
+void AdManager::ShowRewardVideoWithCallback(RewardVideoCallback SuccessCallback) {
+    Log::Info(Str("------------ ShowRewardVideoWithCallback Ad ----------- AdIndexAtVideoRAdsList=",
+                  AdIndexAtVideoRAdsList));
+    RewardSuccessEvent = std::move(SuccessCallback);
+    NotBuiltYet("showing a rewarded video");
+}
+
+void AdManager::ShowRewardVideo(int coins, RewardType type) {
+    Log::Info(Str("------------ ShowRewardVideo Ad ----------- AdIndexAtVideoRAdsList=", AdIndexAtVideoRAdsList));
+    VideoRewardCoins = coins;
+    VideoRewardType = type;
+    NotBuiltYet("showing a rewarded video");
+}
+
+void AdManager::VideoWatchedSuccessfully(bool isRewarded) {
+    if (RewardSuccessEvent) {
+        // Cleared before the call, so a callback that asks for the next video keeps its own.
+        RewardVideoCallback callback = std::move(RewardSuccessEvent);
+        RewardSuccessEvent = nullptr;
+        callback(isRewarded);
+        return;
+    }
+    if (CallbacksController::instance) CallbacksController::instance->VideoRewardCallback(isRewarded);
+}
+
+engine::Coroutine AdManager::AddCoinsWithDelay(float waitTime, int coins, RewardDescType TypeofDesc) {
+    co_await engine::WaitForSeconds(waitTime);
+    if (CallbacksController::instance) CallbacksController::instance->AddCoins(coins, TypeofDesc, RewardType::Coins);
+    else Log::Warning(Str("------- AddCoinsWithDelay: no CallbacksController, ", coins, " coins not credited"));
+}
+
+// ---- other operations ---------------------------------------------------------------------
+
+void AdManager::NotBuiltYet(const std::string& operation) {
+    Log::Info(Str("------- ", operation, " not built yet"));
+}
+
+void AdManager::ShowToast(const std::string& msg) { NotBuiltYet(Str("ShowToast(\"", msg, "\")")); }
+void AdManager::ShowMoreGames() { NotBuiltYet("ShowMoreGames"); }
+void AdManager::ShowLCMoreGames() { NotBuiltYet("ShowLCMoreGames"); }
+void AdManager::HideLCMoreGames() { NotBuiltYet("HideLCMoreGames"); }
+bool AdManager::CheckAndDisplayPopUp(int) {
+    NotBuiltYet("CheckAndDisplayPopUp");
+    return false;
+}
+void AdManager::ShowRatePopUp() { NotBuiltYet("ShowRatePopUp"); }
+void AdManager::ShowSharePopUp() { NotBuiltYet("ShowSharePopUp"); }
+void AdManager::SubmitScore(int) { NotBuiltYet("SubmitScore"); }
+void AdManager::UnlockAchievements(int) { NotBuiltYet("UnlockAchievements"); }
+void AdManager::ShowAchievements() { NotBuiltYet("ShowAchievements"); }
+void AdManager::ShowLeaderBoards() { NotBuiltYet("ShowLeaderBoards"); }
+void AdManager::FacebookShare(int) { NotBuiltYet("FacebookShare"); }
+void AdManager::ShareIT() { NotBuiltYet("ShareIT"); }
+void AdManager::FBLike(int) { NotBuiltYet("FBLike"); }
+void AdManager::TwitterFollow(int) { NotBuiltYet("TwitterFollow"); }
+void AdManager::YoutubeSubscribe(int) { NotBuiltYet("YoutubeSubscribe"); }
+void AdManager::InstagramFollow(int) { NotBuiltYet("InstagramFollow"); }
+void AdManager::ShowSocialBtns() { NotBuiltYet("ShowSocialBtns"); }
+void AdManager::HideSocialBtns() { NotBuiltYet("HideSocialBtns"); }
+void AdManager::GoToPush() { NotBuiltYet("GoToPush"); }
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#include "game/session/LoadingPage.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Widgets.h"
+#include "game/session/GameEnums.h"
+
+namespace game {
+
+void LoadingPage::Start() {
+    engine::Time::timeScale = 1;
+    if (goProgressBar) goProgressBar->SetFillAmount(0);
+    StartCoroutine(ChangeScenewithDelay(2));
+}
+
+engine::Coroutine LoadingPage::ChangeScenewithDelay(float Delay) {
+    co_await engine::WaitForSeconds(Delay);
+    AsyncProcess = engine::SceneManager::LoadSceneAsync(GameEnums::SceneToLoad);
+    if (AsyncProcess) AsyncProcess->allowSceneActivation = true;
+}
+
+void LoadingPage::Update() {
+    if (!AsyncProcess) return;
+    float shown = AsyncProcess->progress / 0.9f;
+    if (goProgressBar) goProgressBar->SetFillAmount(shown);
+    if (goLoadingText)
+        goLoadingText->text = engine::Str("Loading  ", static_cast<int>(std::floor(shown * 100)), "%");
+}
+
+void LoadingPage1::Start() { engine::SceneManager::LoadScene("MenuScene"); }
+
+}  // namespace game
