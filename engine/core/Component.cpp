@@ -34,7 +34,7 @@ bool Component::isActiveAndEnabled() const {
 }
 
 void Component::Invoke(const std::string& method, float seconds) {
-    invokes_.push_back(InvokeScheduler::Instance().Add(this, method, Time::time + seconds, 0));
+    invokes_.insert(InvokeScheduler::Instance().Add(this, method, Time::time + seconds, 0));
 }
 
 void Component::InvokeRepeating(const std::string& method, float seconds, float repeatRate) {
@@ -43,7 +43,7 @@ void Component::InvokeRepeating(const std::string& method, float seconds, float 
         Invoke(method, seconds);
         return;
     }
-    invokes_.push_back(InvokeScheduler::Instance().Add(this, method, Time::time + seconds, repeatRate));
+    invokes_.insert(InvokeScheduler::Instance().Add(this, method, Time::time + seconds, repeatRate));
 }
 
 void Component::CancelInvoke() {
@@ -67,7 +67,7 @@ bool Component::IsInvoking(const std::string& method) const {
     return std::any_of(invokes_.begin(), invokes_.end(), [&](int id) { return s.Method(id) == method; });
 }
 
-void Component::ForgetInvoke(int id) { std::erase(invokes_, id); }
+void Component::ForgetInvoke(int id) { invokes_.erase(id); }
 
 bool Component::HasExposed(const std::string& method) const {
     return std::any_of(exposed_.begin(), exposed_.end(), [&](const auto& m) { return m.name == method; });

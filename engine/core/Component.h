@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Coroutine.h"
@@ -102,7 +103,7 @@ private:
     };
     std::vector<ExposedMethod> exposed_;
     std::vector<std::shared_ptr<TaskState>> tasks_;
-    std::vector<int> invokes_;
+    std::unordered_set<int> invokes_;  ///< ids of pending delayed calls; a set, so a fired one leaves in O(1)
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -25,8 +25,9 @@ void LoadingPage::Update() {
     if (!AsyncProcess) return;
     float shown = AsyncProcess->progress / 0.9f;
     if (goProgressBar) goProgressBar->SetFillAmount(shown);
+    // The slack keeps float rounding (0.9 * 0.75 / 0.9 = 0.7499999) from showing one percent less.
     if (goLoadingText)
-        goLoadingText->text = engine::Str("Loading  ", static_cast<int>(std::floor(shown * 100)), "%");
+        goLoadingText->text = engine::Str("Loading  ", static_cast<int>(std::floor(shown * 100 + 1e-3f)), "%");
 }
 
 void LoadingPage1::Start() { engine::SceneManager::LoadScene("MenuScene"); }

@@ -1,10 +1,16 @@
-// Helper for PrefsKillTest: writes prefs frame after frame, like the game's frame loop, until it
-// is killed. Usage: prefs_writer DIR. Prints "committed n" after frame n's commit.
+// Helper for PrefsKillTest: the headless frame loop with one component that writes prefs in every
+// frame's Update, until it is killed. The loop commits at the end of each frame. Usage:
+// prefs_writer DIR. Prints "committed n" once frame n has ended.
 #include <cstdio>
 #include <string>
 
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 using engine::Prefs;
 using engine::Str;
@@ -26,6 +32,12 @@ void WriteFrame(int n) {
     if (n % 10 == 0) Prefs::SetInt("Every10", n / 10);
 }
 
+class Writer : public engine::Component {
+public:
+    int frame = 0;
+    void Update() override { WriteFrame(++frame); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,9 +50,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "prefs_writer: could not open a store in %s\n", argv[1]);
         return 2;
     }
+    engine::SceneManager::AddToBuild("Writer", [](engine::Scene& scene) -> engine::SceneBuild {
+        scene.CreateObject("Writer")->AddComponent<Writer>();
+        co_return;
+    });
+    engine::SceneManager::LoadScene(0);
+    engine::SceneManager::ProcessLoads();
     for (int n = 1; n <= maxFrames; ++n) {
-        WriteFrame(n);
-        Prefs::Commit();
+        engine::Engine::Frame(1.0 / 60);
         if (Prefs::PendingWrites() != 0) {
             std::fprintf(stderr, "prefs_writer: the commit of frame %d failed\n", n);
             return 3;
@@ -48,6 +65,7 @@ int main(int argc, char** argv) {
         std::printf("committed %d\n", n);
         std::fflush(stdout);
     }
+    engine::Engine::Reset();
     Prefs::Close();
     return 0;
 }

@@ -1,0 +1,142 @@
+// dinohaul as a maintainer or a player starts it: arguments, the headless runs of the first and
+// the second start, the store dump and the scripted player, each as a real process.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "tests/support/GameHarness.h"
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// Runs dinohaul with these arguments, its output kept in files under `dir`.
+Result RunGame(const std::string& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), DINOHAUL_EXE);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Result r;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = ReadFile(outPath);
+    r.err = ReadFile(errPath);
+    return r;
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    testsupport::TempDir work;
+    std::string Data() const { return work.path + "/player"; }
+    std::string Script(const std::string& name) const { return std::string(SCRIPT_DIR) + "/" + name; }
+};
+
+TEST_F(CommandLineTest, FirstStartWaitsOnTheGiftAndTheSecondOpensTheMenu) {
+    Result first = RunGame(work.path, {"--headless", "--seconds", "12", "--data-dir", Data()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.err.find("------- LoadFirstScene"), std::string::npos);
+    EXPECT_NE(first.err.find("----------- welcomegift open"), std::string::npos);
+    EXPECT_EQ(first.err.find("CallToOpenMenuScene"), std::string::npos);
+    Result dump = RunGame(work.path, {"--data-dir", Data(), "--dump-prefs"});
+    EXPECT_EQ(dump.out, "IsGotWelcomeGift\ttext\ttrue\nSessionCount\tint\t1\n");
+
+    Result second = RunGame(work.path, {"--headless", "--seconds", "12", "--data-dir", Data()});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err.find("welcomegift open"), std::string::npos);
+    EXPECT_NE(second.err.find("-------- CallToOpenMenuScene IsFromXml="), std::string::npos);
+    dump = RunGame(work.path, {"--data-dir", Data(), "--dump-prefs"});
+    EXPECT_NE(dump.out.find("SessionCount\tint\t2\n"), std::string::npos) << dump.out;
+    // The menu's first start wrote the first-run values: the menu scene really loaded.
+    EXPECT_NE(dump.out.find("UnlockedLevels\tint\t1\n"), std::string::npos) << dump.out;
+    // The log also went to the data folder.
+    EXPECT_NE(ReadFile(Data() + "/dinohaul.log").find("CallToOpenMenuScene"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, ClaimScriptPassesAndAWrongExpectationFailsWithItsLine) {
+    Result pass = RunGame(work.path, {"--data-dir", Data(), "--script", Script("first_start.txt")});
+    EXPECT_EQ(pass.status, 0) << pass.err;
+    EXPECT_NE(pass.out.find("buttons: ClaimBtn"), std::string::npos);
+
+    Result fail = RunGame(work.path, {"--data-dir", work.path + "/other", "--script", Script("wrong_expectation.txt")});
+    EXPECT_EQ(fail.status, 1);
+    EXPECT_NE(fail.err.find("wrong_expectation.txt:5: expected pref TotalCoins = 400, seen 500"), std::string::npos)
+        << fail.err;
+}
+
+TEST_F(CommandLineTest, ScriptLinesThatCannotBeRunFailWithTheirLine) {
+    struct Case { std::string text; std::string message; };
+    for (const Case& c : {Case{"wait 1\nfly away\n", "s.txt:2: expected a line that starts with"},
+                          Case{"# a comment\nwait soon\n", "s.txt:2: expected wait SECONDS"},
+                          Case{"key Hyperdrive\n", "s.txt:1: expected key NAME"},
+                          Case{"wait 1\npress NoSuchBtn\n", "s.txt:2: expected an active, interactable button \"NoSuchBtn\", seen buttons ClaimBtn"},
+                          Case{"expect scene MenuScene\n", "s.txt:1: expected scene MenuScene, seen Start"}}) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(work.path + "/s.txt") << c.text;
+        Result r = RunGame(work.path, {"--data-dir", Data(), "--script", work.path + "/s.txt"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(CommandLineTest, BadArgumentsPrintTheUsageAndExitTwo) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--fly"}, {"--seconds"}, {"--seconds", "soon"},
+                                          {"--seconds", "-1"}, {"--seed", "x"}, {"--offline", "--online"},
+                                          {"--dump-prefs"}, {"--headless", "--scene", "Moon", "--data-dir", "x"}}) {
+        SCOPED_TRACE(args[0]);
+        Result r = RunGame(work.path, args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("usage: dinohaul"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(CommandLineTest, DumpOfAMissingStoreSaysSoAndCreatesNothing) {
+    Result r = RunGame(work.path, {"--data-dir", Data(), "--dump-prefs"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no player store at"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Data()));
+}
+
+TEST(AppOptionsTest, ParsesEveryOption) {
+    std::string error;
+    auto o = app::ParseOptions({"--headless", "--seconds", "2.5", "--data-dir", "/tmp/x", "--scene", "MenuScene",
+                                "--offline", "--seed", "7"},
+                               error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(*o->seconds, 2.5);
+    EXPECT_EQ(o->dataDir, "/tmp/x");
+    EXPECT_EQ(o->scene, "MenuScene");
+    EXPECT_EQ(o->network, app::AppOptions::Network::Offline);
+    EXPECT_EQ(*o->seed, 7u);
+}
+
+}  // namespace
