@@ -40,7 +40,7 @@ public:
     static const char* LevelName(LogLevel level);
 };
 
-/// Builds a log text from pieces: Str("a=", 3, " b=", true) gives "a=3 b=True".
+/// Builds a log text from pieces: Str("a=", 3, " b=", true) gives "a=3 b=true".
 template <typename... Args>
 std::string Str(const Args&... args) {
     std::ostringstream out;
