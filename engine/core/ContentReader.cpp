@@ -1,0 +1,124 @@
+#include "engine/core/ContentReader.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+ContentError::ContentError(const std::string& f, const std::string& fld, const std::string& p)
+    : std::runtime_error(f + ": " + (fld.empty() ? "" : fld + ": ") + p), file(f), field(fld), problem(p) {}
+
+ContentReader ContentReader::Load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw ContentError(path, "", "cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path);
+}
+
+ContentReader ContentReader::Parse(const std::string& text, const std::string& file) {
+    auto root = std::make_shared<nlohmann::json>();
+    try {
+        *root = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError(file, "", Str("is not valid JSON (byte ", e.byte, ")"));
+    }
+    const nlohmann::json* json = root.get();
+    return ContentReader(std::move(root), json, std::make_shared<std::string>(file), "");
+}
+
+void ContentReader::Fail(const std::string& problem) const { throw ContentError(*file_, path_, problem); }
+
+std::string ContentReader::Found() const {
+    std::string dumped = json_->dump();
+    if (dumped.size() > 40) dumped = dumped.substr(0, 37) + "...";
+    return "found " + dumped;
+}
+
+bool ContentReader::Has(const std::string& name) const { return json_->is_object() && json_->contains(name); }
+
+ContentReader ContentReader::Member(const std::string& name) const {
+    std::string path = path_.empty() ? name : path_ + "." + name;
+    if (!json_->is_object()) Fail("expected an object with \"" + name + "\", " + Found());
+    auto it = json_->find(name);
+    if (it == json_->end()) throw ContentError(*file_, path, "is missing");
+    return ContentReader(root_, &*it, file_, path);
+}
+
+std::vector<ContentReader> ContentReader::Elements(size_t minCount) const {
+    if (!json_->is_array()) Fail("expected a list, " + Found());
+    if (json_->size() < minCount) Fail(Str("expected at least ", minCount, " entries, found ", json_->size()));
+    std::vector<ContentReader> out;
+    for (size_t i = 0; i < json_->size(); ++i) out.push_back(ContentReader(root_, &(*json_)[i], file_, Str(path_, "[", i, "]")));
+    return out;
+}
+
+double ContentReader::Number(double min, double max) const {
+    if (!json_->is_number()) Fail(Str("expected a number from ", min, " to ", max, ", ", Found()));
+    double v = json_->get<double>();
+    if (!std::isfinite(v) || v < min || v > max) Fail(Str("expected a number from ", min, " to ", max, ", ", Found()));
+    return v;
+}
+
+float ContentReader::Float(const std::string& name, float min, float max) const {
+    return static_cast<float>(Member(name).Number(min, max));
+}
+
+float ContentReader::Float(const std::string& name, float min, float max, float fallback) const {
+    return Has(name) ? Float(name, min, max) : fallback;
+}
+
+int ContentReader::Int(const std::string& name, int min, int max) const {
+    ContentReader m = Member(name);
+    if (!m.json_->is_number_integer()) m.Fail(Str("expected a whole number from ", min, " to ", max, ", ", m.Found()));
+    return static_cast<int>(m.Number(min, max));
+}
+
+int ContentReader::Int(const std::string& name, int min, int max, int fallback) const {
+    return Has(name) ? Int(name, min, max) : fallback;
+}
+
+bool ContentReader::Bool(const std::string& name, bool fallback) const {
+    if (!Has(name)) return fallback;
+    ContentReader m = Member(name);
+    if (!m.json_->is_boolean()) m.Fail("expected true or false, " + m.Found());
+    return m.json_->get<bool>();
+}
+
+std::string ContentReader::String(const std::string& name) const {
+    ContentReader m = Member(name);
+    if (!m.json_->is_string() || m.json_->get<std::string>().empty()) m.Fail("expected a text, " + m.Found());
+    return m.json_->get<std::string>();
+}
+
+std::string ContentReader::String(const std::string& name, const std::string& fallback) const {
+    return Has(name) ? String(name) : fallback;
+}
+
+Vec3 ContentReader::Vector3(const std::string& name, float limit) const {
+    ContentReader m = Member(name);
+    if (!m.json_->is_array() || m.json_->size() != 3) m.Fail("expected [x, y, z], " + m.Found());
+    auto e = m.Elements();
+    return {static_cast<float>(e[0].Number(-limit, limit)), static_cast<float>(e[1].Number(-limit, limit)),
+            static_cast<float>(e[2].Number(-limit, limit))};
+}
+
+Vec3 ContentReader::Vector3(const std::string& name, Vec3 fallback, float limit) const {
+    return Has(name) ? Vector3(name, limit) : fallback;
+}
+
+Vec4 ContentReader::Color(const std::string& name, Vec4 fallback) const {
+    if (!Has(name)) return fallback;
+    ContentReader m = Member(name);
+    if (!m.json_->is_array() || (m.json_->size() != 3 && m.json_->size() != 4))
+        m.Fail("expected [r, g, b] or [r, g, b, a] from 0 to 1, " + m.Found());
+    auto e = m.Elements();
+    Vec4 c{1};
+    for (size_t i = 0; i < e.size(); ++i) c[static_cast<int>(i)] = static_cast<float>(e[i].Number(0, 1));
+    return c;
+}
+
+}  // namespace engine
