@@ -1,0 +1,47 @@
+// AudioClip construction, WAV loading and saving.
+#include "engine/audio/AudioClip.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/audio/WavCodec.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+// Sound effects and music loops here are a few MB at most; a larger file is a wrong path.
+constexpr std::uintmax_t kMaxWavFileBytes = 256u * 1024u * 1024u;
+}  // namespace
+
+AudioClip::AudioClip(std::vector<std::int16_t> samples_, int channels_, int sampleRate_, std::string name_)
+    : samples(std::move(samples_)), channels(channels_ == 2 ? 2 : 1), sampleRate(sampleRate_ > 0 ? sampleRate_ : kDefaultSampleRate),
+      name(std::move(name_)) {
+    // A stereo clip must hold whole frames; drop a dangling half frame rather than read past it later.
+    if (channels == 2 && samples.size() % 2 != 0) samples.pop_back();
+}
+
+float AudioClip::Duration() const { return static_cast<float>(FrameCount()) / static_cast<float>(sampleRate); }
+
+AudioClipResult AudioClip::FromWavFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return {nullptr, path + ": cannot open the file"};
+    std::streamoff size = file.tellg();
+    if (size < 0) return {nullptr, path + ": cannot read the file size"};
+    if (static_cast<std::uintmax_t>(size) > kMaxWavFileBytes) return {nullptr, Str(path, ": ", size, " bytes is too large for a clip")};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return {nullptr, path + ": read failed"};
+    return WavCodec::Decode(bytes, path);
+}
+
+AudioClipResult AudioClip::FromWavMemory(std::span<const std::uint8_t> bytes, const std::string& name) {
+    return WavCodec::Decode(bytes, name);
+}
+
+AudioClipPtr AudioClip::WithName(std::string newName) const {
+    return std::make_shared<const AudioClip>(samples, channels, sampleRate, std::move(newName));
+}
+
+std::vector<std::uint8_t> AudioClip::ToWavBytes() const { return WavCodec::Encode(*this); }
+
+}  // namespace engine
