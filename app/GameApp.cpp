@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/ScriptPlayer.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -36,6 +37,7 @@ void ApplyNetwork(AppOptions::Network network) {
 
 void Shutdown() {
     Engine::Reset();
+    AudioSystem::Shutdown();
     SceneManager::ClearBuild();
     Prefs::Close();
     Log::CloseFile();
@@ -94,6 +96,8 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     if (!options.headless) Log::Info("No window in this build yet: running headless");
 
     EventSystem::Install();
+    for (const std::string& problem : AudioSystem::Init({options.headless, "", AudioSystem::DefaultSoundFolder()}))
+        Log::Warning(problem);
     if (options.scene.empty()) SceneManager::LoadScene(0);
     else SceneManager::LoadScene(options.scene);
     SceneManager::ProcessLoads();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/UiRobot.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -91,6 +92,7 @@ private:
         game::GameEnums::SceneToLoad = "SceneToLoad";
         game::LevelSelectionHandler::LevelToLoad = 0;
         game::CarSelectionHandler::carIndex = 0;
+        engine::AudioListener::volume = 1;
         game::RegisterGameScenes();
         engine::EventSystem::Install();
     }
