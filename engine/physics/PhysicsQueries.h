@@ -1,0 +1,24 @@
+// Ray casts and volume overlap tests against a Bullet world, filtered by layer and trigger flag.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <glm/vec3.hpp>
+
+#include "engine/physics/BodyId.h"
+#include "engine/physics/BodyHit.h"
+
+namespace engine {
+
+class PhysicsQueries {
+public:
+    static std::optional<BodyHit> Raycast(const btCollisionWorld& world, const glm::vec3& from, const glm::vec3& to,
+                                             std::uint32_t mask, bool includeTriggers);
+    /// Bodies whose shapes touch or cut the volume, sorted by id.
+    static std::vector<BodyId> Overlap(btCollisionWorld& world, btCollisionShape& volume, const btTransform& where,
+                                       std::uint32_t mask, bool includeTriggers);
+};
+
+}  // namespace engine

@@ -1,0 +1,157 @@
+// Turns shape descriptions into Bullet shapes, checking them first so bad data fails loudly, not in Bullet.
+#include "engine/physics/PhysicsShape.h"
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+
+#include "engine/physics/BulletConvert.h"
+
+namespace engine {
+
+namespace {
+// Bullet rounds a hull outwards by its margin; 1 cm keeps crates visually where their points say.
+constexpr float hullMargin = 0.01f;
+}  // namespace
+
+PhysicsShape::PhysicsShape(const ShapeDesc& desc) {
+    root = Build(desc, frame);
+    if (!root) {
+        frame.setIdentity();
+    }
+}
+
+PhysicsShape::~PhysicsShape() = default;
+
+btVector3 PhysicsShape::Inertia(float mass) const {
+    btVector3 inertia(0, 0, 0);
+    if (root && !concave && mass > 0.0f) {
+        root->calculateLocalInertia(mass, inertia);
+    }
+    return inertia;
+}
+
+btCollisionShape* PhysicsShape::Keep(std::unique_ptr<btCollisionShape> shape) {
+    shapes.push_back(std::move(shape));
+    return shapes.back().get();
+}
+
+btCollisionShape* PhysicsShape::Fail(const std::string& why) {
+    if (error.empty()) {
+        error = why;
+    }
+    return nullptr;
+}
+
+btCollisionShape* PhysicsShape::Build(const ShapeDesc& desc, btTransform& where) {
+    where.setIdentity();
+    switch (desc.type) {
+    case ShapeType::Box:
+        if (desc.halfExtents.x <= 0.0f || desc.halfExtents.y <= 0.0f || desc.halfExtents.z <= 0.0f) {
+            return Fail("box half extents must be positive");
+        }
+        return Keep(std::make_unique<btBoxShape>(ToBullet(desc.halfExtents)));
+    case ShapeType::Sphere:
+        if (desc.radius <= 0.0f) {
+            return Fail("sphere radius must be positive");
+        }
+        return Keep(std::make_unique<btSphereShape>(desc.radius));
+    case ShapeType::Capsule:
+        if (desc.radius <= 0.0f || desc.height < 2.0f * desc.radius) {
+            return Fail("capsule needs a positive radius and a height of at least two radii");
+        }
+        // Bullet's height is the straight part between the cap centres.
+        return Keep(std::make_unique<btCapsuleShape>(desc.radius, desc.height - 2.0f * desc.radius));
+    case ShapeType::ConvexHull: {
+        if (desc.points.size() < 4) {
+            return Fail("convex hull needs at least four points");
+        }
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const glm::vec3& p : desc.points) {
+            hull->addPoint(ToBullet(p), false);
+        }
+        hull->recalcLocalAabb();
+        hull->optimizeConvexHull();
+        hull->setMargin(hullMargin);
+        return Keep(std::move(hull));
+    }
+    case ShapeType::TriangleMesh:
+        return BuildMesh(desc);
+    case ShapeType::Heightfield:
+        return BuildHeightfield(desc, where);
+    case ShapeType::Compound:
+        return BuildCompound(desc);
+    }
+    return Fail("unknown shape type");
+}
+
+btCollisionShape* PhysicsShape::BuildMesh(const ShapeDesc& desc) {
+    if (desc.points.empty() || desc.indices.empty() || desc.indices.size() % 3 != 0) {
+        return Fail("triangle mesh needs vertices and three indices per triangle");
+    }
+    const std::size_t vertexCount = desc.points.size();
+    if (std::any_of(desc.indices.begin(), desc.indices.end(), [&](std::uint32_t i) { return i >= vertexCount; })) {
+        return Fail("triangle mesh index out of range");
+    }
+    std::vector<float>& vertices = floatData.emplace_back();
+    vertices.reserve(vertexCount * 3);
+    for (const glm::vec3& p : desc.points) {
+        vertices.insert(vertices.end(), {p.x, p.y, p.z});
+    }
+    std::vector<int>& indices = indexData.emplace_back(desc.indices.begin(), desc.indices.end());
+
+    btIndexedMesh part;
+    part.m_numTriangles = static_cast<int>(indices.size() / 3);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
+    part.m_triangleIndexStride = 3 * sizeof(int);
+    part.m_numVertices = static_cast<int>(vertexCount);
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices.data());
+    part.m_vertexStride = 3 * sizeof(float);
+    part.m_indexType = PHY_INTEGER;
+    part.m_vertexType = PHY_FLOAT;
+    auto& mesh = meshes.emplace_back(std::make_unique<btTriangleIndexVertexArray>());
+    mesh->addIndexedMesh(part, PHY_INTEGER);
+    concave = true;
+    return Keep(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true));
+}
+
+btCollisionShape* PhysicsShape::BuildHeightfield(const ShapeDesc& desc, btTransform& where) {
+    if (desc.rows < 2 || desc.cols < 2 || desc.cellSize <= 0.0f) {
+        return Fail("heightfield needs at least 2 x 2 samples and a positive cell size");
+    }
+    if (desc.heights.size() != static_cast<std::size_t>(desc.rows) * static_cast<std::size_t>(desc.cols)) {
+        return Fail("heightfield needs rows * cols heights");
+    }
+    std::vector<float>& heights = floatData.emplace_back(desc.heights);
+    const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+    const float minHeight = *low;
+    const float maxHeight = *high;
+    auto terrain = std::make_unique<btHeightfieldTerrainShape>(desc.cols, desc.rows, heights.data(), minHeight,
+                                                               maxHeight, 1, false);
+    terrain->setLocalScaling(btVector3(desc.cellSize, 1.0f, desc.cellSize));
+    terrain->buildAccelerator();
+    // Bullet centres the grid on its bounds; shift it so sample (0, 0) sits at the body origin.
+    where.setOrigin(btVector3(0.5f * static_cast<float>(desc.cols - 1) * desc.cellSize,
+                              0.5f * (minHeight + maxHeight),
+                              0.5f * static_cast<float>(desc.rows - 1) * desc.cellSize));
+    concave = true;
+    return Keep(std::move(terrain));
+}
+
+btCollisionShape* PhysicsShape::BuildCompound(const ShapeDesc& desc) {
+    if (desc.children.empty()) {
+        return Fail("compound needs at least one child");
+    }
+    auto compound = std::make_unique<btCompoundShape>(desc.children.size() > 4);
+    for (const ShapeDesc::Child& child : desc.children) {
+        btTransform childFrame;
+        btCollisionShape* shape = Build(child.shape, childFrame);
+        if (!shape) {
+            return nullptr;
+        }
+        compound->addChildShape(ToBullet(child.offset, child.rotation) * childFrame, shape);
+    }
+    return Keep(std::move(compound));
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// Bullet collision shapes built from a ShapeDesc, owned together with the mesh and height data they read.
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+#include "engine/physics/ShapeDesc.h"
+
+namespace engine {
+
+class PhysicsShape {
+public:
+    explicit PhysicsShape(const ShapeDesc& desc);
+    ~PhysicsShape();
+    PhysicsShape(const PhysicsShape&) = delete;
+    PhysicsShape& operator=(const PhysicsShape&) = delete;
+
+    bool IsValid() const { return root != nullptr; }
+    /// Why the description was refused; empty when valid.
+    const std::string& Error() const { return error; }
+    btCollisionShape* Root() const { return root; }
+    /// Where Root() sits in the body frame; not identity only for heightfields, which Bullet centres.
+    const btTransform& Frame() const { return frame; }
+    /// Meshes and heightfields cannot move in Bullet, so bodies using them stay static or kinematic.
+    bool IsConcave() const { return concave; }
+    /// Diagonal inertia (kg*m^2) about the shape's own centre.
+    btVector3 Inertia(float mass) const;
+
+private:
+    btCollisionShape* Build(const ShapeDesc& desc, btTransform& where);
+    btCollisionShape* BuildMesh(const ShapeDesc& desc);
+    btCollisionShape* BuildHeightfield(const ShapeDesc& desc, btTransform& where);
+    btCollisionShape* BuildCompound(const ShapeDesc& desc);
+    btCollisionShape* Keep(std::unique_ptr<btCollisionShape> shape);
+    btCollisionShape* Fail(const std::string& why);
+
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    // Bullet keeps pointers into these, so they must never move: a deque never relocates its elements.
+    std::deque<std::vector<float>> floatData;
+    std::deque<std::vector<int>> indexData;
+    std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshes;
+    btCollisionShape* root = nullptr;
+    btTransform frame = btTransform::getIdentity();
+    bool concave = false;
+    std::string error;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// The state behind PhysicsWorld: the Bullet objects, the bodies, the step clock and the event queue.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/LayerFilter.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/StepClock.h"
+
+namespace engine {
+
+class PhysicsWorld::Impl {
+public:
+    explicit Impl(const PhysicsSettings& settings);
+    ~Impl();
+
+    PhysicsBody* Find(BodyId id) const;
+    /// Like Find, but logs a warning naming the caller when the id names no body.
+    PhysicsBody* Require(BodyId id, const char* what) const;
+    /// Removes the body from Bullet around a change that alters how Bullet files it.
+    template <typename Change>
+    void Refile(PhysicsBody& body, Change&& change) {
+        dynamics->removeRigidBody(&body.Rigid());
+        change();
+        AddToWorld(body);
+    }
+    void AddToWorld(PhysicsBody& body);
+    void DestroyNow(BodyId id);
+    /// Destroys the bodies whose removal had to wait for the step or the listener to finish.
+    void DestroyPending();
+    void Deliver(const std::vector<ContactEvent>& fresh);
+    /// Bullet's step and the listener iterate bodies and pairs, so removal waits while they run.
+    bool MustDefer() const { return delivering || stepping; }
+
+    // Declared in the order Bullet needs them built; the filter must outlive the broadphase.
+    LayerFilter filter;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+
+    std::unordered_map<std::uint32_t, std::unique_ptr<PhysicsBody>> bodies;
+    std::uint32_t nextId = 1;
+    StepClock clock;
+    ContactTracker tracker;
+    std::vector<ContactEvent> queue;
+    ContactListener listener;
+    bool delivering = false;   ///< inside the contact listener
+    bool stepping = false;     ///< inside Bullet's step (e.g. a vehicle action running)
+};
+
+}  // namespace engine
