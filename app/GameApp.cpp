@@ -6,6 +6,7 @@
 
 #include "app/ScriptPlayer.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -37,6 +38,7 @@ void ApplyNetwork(AppOptions::Network network) {
 
 void Shutdown() {
     Engine::Reset();
+    PhysicsSystem::Shutdown();
     AudioSystem::Shutdown();
     SceneManager::ClearBuild();
     Prefs::Close();
@@ -96,6 +98,7 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     if (!options.headless) Log::Info("No window in this build yet: running headless");
 
     EventSystem::Install();
+    PhysicsSystem::Install();
     for (const std::string& problem : AudioSystem::Init({options.headless, "", AudioSystem::DefaultSoundFolder()}))
         Log::Warning(problem);
     if (options.scene.empty()) SceneManager::LoadScene(0);
