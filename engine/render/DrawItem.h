@@ -1,0 +1,20 @@
+// One thing to draw: a submesh of a mesh with a material at a place in the world, on a layer.
+#pragma once
+#include <cstdint>
+
+#include <glm/mat4x4.hpp>
+
+namespace engine {
+
+class Mesh;
+class Material;
+
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    std::uint32_t subMesh = 0;
+    const Material* material = nullptr;
+    glm::mat4 model{1.0f};
+    int layer = 0;  ///< 0 to 31, for the view's layer mask and cull distances
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+// GLSL sources of the OpenGL device. The bodies stay within what both GLSL 3.30 core and GLSL ES 3.00 accept;
+// only the first lines differ, so a phone build can reuse them.
+#pragma once
+#include <string>
+
+namespace engine {
+
+struct GlShaderSource {
+    const char* vertex;
+    const char* fragment;
+};
+
+class GlShaders {
+public:
+    /// Lit or unlit meshes with a texture, vertex colours, instancing and linear fog.
+    static GlShaderSource Mesh();
+    /// A full-screen gradient or cube sky.
+    static GlShaderSource Sky();
+    /// Rain streaks and snow flakes placed on the GPU from their instance number.
+    static GlShaderSource Particles();
+    /// Interface triangles in pixels.
+    static GlShaderSource Ui();
+
+    /// The version and precision lines for desktop GL or GL ES.
+    static std::string Preamble(bool es);
+};
+
+}  // namespace engine

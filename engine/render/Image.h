@@ -1,0 +1,38 @@
+// An RGBA8 picture in memory, top row first: what textures hold and what screenshots return.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+namespace engine {
+
+class Image {
+public:
+    Image() = default;
+    Image(int width, int height, glm::vec4 fill = glm::vec4(0.0f));
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    bool Empty() const { return width <= 0 || height <= 0; }
+
+    /// Four bytes per pixel (r, g, b, a), rows from the top.
+    const std::vector<std::uint8_t>& Pixels() const { return pixels; }
+    std::vector<std::uint8_t>& Pixels() { return pixels; }
+
+    /// Colour at (x, y) in 0..1; x and y are clamped to the picture.
+    glm::vec4 At(int x, int y) const;
+    void Set(int x, int y, glm::vec4 colour);
+
+    /// Colour as bytes, for exact comparisons.
+    glm::u8vec4 BytesAt(int x, int y) const;
+
+    static std::uint8_t ToByte(float value);
+
+private:
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+// Decoding PNG/JPEG bytes into images and writing images out as PNG files (stb_image, stb_image_write).
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+class ImageCodec {
+public:
+    /// Decodes PNG or JPEG bytes; on failure returns nothing and says why in `error`.
+    static std::optional<Image> Decode(std::span<const std::uint8_t> bytes, std::string& error);
+    static std::vector<std::uint8_t> EncodePng(const Image& image);
+    /// Lossy and without alpha; quality 1 to 100.
+    static std::vector<std::uint8_t> EncodeJpeg(const Image& image, int quality = 90);
+    static bool WritePng(const Image& image, const std::string& path);
+};
+
+}  // namespace engine

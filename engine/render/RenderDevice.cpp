@@ -1,0 +1,12 @@
+// Device-independent helpers.
+#include "engine/render/RenderDevice.h"
+
+#include "engine/render/ImageCodec.h"
+
+namespace engine {
+
+bool RenderDevice::SavePng(const Image& image, const std::string& path) {
+    return ImageCodec::WritePng(image, path);
+}
+
+}  // namespace engine

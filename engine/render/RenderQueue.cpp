@@ -1,0 +1,111 @@
+// Culling, grouping and ordering of draw items.
+#include "engine/render/RenderQueue.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+#include "engine/render/Frustum.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+namespace {
+
+bool SameBatch(const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material;
+}
+
+bool Usable(const DrawItem& item) {
+    return item.mesh != nullptr && item.material != nullptr && item.subMesh < item.mesh->SubMeshCount() &&
+           item.mesh->IndicesValid();
+}
+
+}  // namespace
+
+void RenderQueue::Build(const RenderView& view, std::span<const DrawItem> items) {
+    batches.clear();
+    models.clear();
+    opaque.clear();
+    transparentEntries.clear();
+    drawn = 0;
+    culled = 0;
+    rejected = 0;
+
+    const Frustum frustum = Frustum::FromMatrix(view.projection * view.view);
+    for (const DrawItem& item : items) {
+        if (!Usable(item)) {
+            ++rejected;
+            continue;
+        }
+        if (item.mesh->SubMeshes()[item.subMesh].indexCount == 0) {
+            // An empty slot (a road with no walls) is nothing to draw, not a fault.
+            continue;
+        }
+        const int layer = item.layer & (layerCount - 1);
+        if ((view.layerMask & (1u << layer)) == 0) {
+            continue;  // not this camera's layer: not drawn, and not a cull either
+        }
+        const Aabb world = item.mesh->Bounds().Transformed(item.model);
+        if (!frustum.Intersects(world)) {
+            ++culled;
+            continue;
+        }
+        // Per-layer cull distances go by the bounds' centre, so an object vanishes all at once.
+        const float distance = glm::distance(world.Centre(), view.cameraPosition);
+        const float limit = view.cullDistances[static_cast<std::size_t>(layer)];
+        if (limit > 0.0f && distance > limit) {
+            ++culled;
+            continue;
+        }
+        ++drawn;
+        const Entry entry{&item, distance};
+        (item.material->transparent ? transparentEntries : opaque).push_back(entry);
+    }
+
+    // Opaque: grouped by material first (fewest state changes), then mesh and slot.
+    std::sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) {
+        if (a.item->material != b.item->material) {
+            return std::less<const Material*>()(a.item->material, b.item->material);
+        }
+        if (a.item->mesh->Id() != b.item->mesh->Id()) {
+            return a.item->mesh->Id() < b.item->mesh->Id();
+        }
+        if (a.item->subMesh != b.item->subMesh) {
+            return a.item->subMesh < b.item->subMesh;
+        }
+        return a.distance < b.distance;
+    });
+    // Transparent: back to front, so blending comes out right; only neighbours in that order may share a draw.
+    // Equal distances keep the items' order (a plain sort with the index as tie-break: stable_sort allocates).
+    std::sort(transparentEntries.begin(), transparentEntries.end(), [](const Entry& a, const Entry& b) {
+        return a.distance != b.distance ? a.distance > b.distance : a.item < b.item;
+    });
+
+    Emit(opaque, false);
+    Emit(transparentEntries, true);
+}
+
+void RenderQueue::Emit(const std::vector<Entry>& entries, bool transparent) {
+    for (const Entry& entry : entries) {
+        const DrawItem& item = *entry.item;
+        if (batches.empty() || batches.back().transparent != transparent ||
+            !SameBatch(item, DrawItem{batches.back().mesh, batches.back().subMesh, batches.back().material, {}})) {
+            batches.push_back(RenderBatch{item.mesh, item.subMesh, item.material,
+                                          static_cast<std::uint32_t>(models.size()), 0, transparent});
+        }
+        models.push_back(item.model);
+        ++batches.back().instanceCount;
+    }
+}
+
+int RenderQueue::Triangles() const {
+    long long total = 0;
+    for (const RenderBatch& batch : batches) {
+        total += static_cast<long long>(batch.mesh->SubMeshes()[batch.subMesh].indexCount / 3) * batch.instanceCount;
+    }
+    return static_cast<int>(total);
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+// Turns a view's draw items into batches: rejects bad items, keeps the view's layers, culls by bounds and by the
+// layers' cull distances, groups same mesh/submesh/material into one instanced batch, and puts transparent items
+// last, back to front. Both render devices use it, so the null device counts exactly the draws the OpenGL one makes.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/render/DrawItem.h"
+#include "engine/render/RenderView.h"
+
+namespace engine {
+
+class Mesh;
+class Material;
+
+/// A run of draw items that share mesh, submesh and material and so go to the GPU as one instanced draw.
+struct RenderBatch {
+    const Mesh* mesh = nullptr;
+    std::uint32_t subMesh = 0;
+    const Material* material = nullptr;
+    std::uint32_t firstInstance = 0;  ///< into RenderQueue::Models()
+    std::uint32_t instanceCount = 0;
+    bool transparent = false;
+};
+
+class RenderQueue {
+public:
+    void Build(const RenderView& view, std::span<const DrawItem> items);
+
+    /// Opaque batches first, then transparent ones back to front.
+    const std::vector<RenderBatch>& Batches() const { return batches; }
+    /// Model matrices of all batched items, each batch's run contiguous.
+    const std::vector<glm::mat4>& Models() const { return models; }
+    int Drawn() const { return drawn; }
+    int Culled() const { return culled; }
+    int Rejected() const { return rejected; }
+    /// Triangles the batches will draw, instances included.
+    int Triangles() const;
+
+private:
+    struct Entry {
+        const DrawItem* item;
+        float distance;  ///< m from the camera to the world bounds' centre
+    };
+
+    void Emit(const std::vector<Entry>& entries, bool transparent);
+
+    std::vector<RenderBatch> batches;
+    std::vector<glm::mat4> models;
+    std::vector<Entry> opaque;
+    std::vector<Entry> transparentEntries;
+    int drawn = 0;
+    int culled = 0;
+    int rejected = 0;
+};
+
+}  // namespace engine

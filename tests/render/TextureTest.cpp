@@ -1,0 +1,113 @@
+// Textures from files and memory, what bad data gives, and the procedural textures the scenes paint with.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "engine/render/ImageCodec.h"
+#include "engine/render/Texture.h"
+
+namespace {
+
+using engine::Image;
+using engine::Texture;
+
+Image Sample() {
+    Image image(3, 2, glm::vec4(0, 0, 0, 1));
+    image.Set(0, 0, {1, 0, 0, 1});
+    image.Set(2, 1, {0, 0, 1, 0.5f});
+    return image;
+}
+
+TEST(TextureTest, PngFromMemoryAndFromAFileKeepsEveryPixel) {
+    const Image original = Sample();
+    const std::vector<std::uint8_t> png = engine::ImageCodec::EncodePng(original);
+    const std::string path = ::testing::TempDir() + "/dinohaul_texture_test.png";
+    ASSERT_TRUE(engine::ImageCodec::WritePng(original, path));
+
+    for (const engine::TextureLoadResult& loaded : {Texture::FromMemory(png), Texture::FromFile(path)}) {
+        ASSERT_TRUE(loaded) << loaded.error;
+        ASSERT_EQ(loaded.texture->Width(), 3);
+        ASSERT_EQ(loaded.texture->Height(), 2);
+        EXPECT_EQ(loaded.texture->GetImage().Pixels(), original.Pixels());
+    }
+    std::remove(path.c_str());
+}
+
+TEST(TextureTest, BadDataAndMissingFilesGiveAnErrorNotATexture) {
+    const std::vector<std::uint8_t> garbage = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
+    struct Case {
+        const char* what;
+        engine::TextureLoadResult result;
+    };
+    const Case cases[] = {
+        {"garbage", Texture::FromMemory(garbage)},
+        {"nothing", Texture::FromMemory({})},
+        {"missing file", Texture::FromFile("/nonexistent/dir/ground.png")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.result) << c.what;
+        EXPECT_FALSE(c.result.error.empty()) << c.what;
+    }
+    EXPECT_NE(Texture::FromFile("/nonexistent/dir/ground.png").error.find("/nonexistent/dir/ground.png"), std::string::npos);
+}
+
+TEST(TextureTest, JpegDecodesToAboutTheColourItWasSavedWith) {
+    const Image orange(16, 16, glm::vec4(1.0f, 0.5f, 0.0f, 1.0f));
+    const engine::TextureLoadResult loaded = Texture::FromMemory(engine::ImageCodec::EncodeJpeg(orange, 95));
+    ASSERT_TRUE(loaded) << loaded.error;
+    ASSERT_EQ(loaded.texture->Width(), 16);
+    const glm::vec4 c = loaded.texture->GetImage().At(8, 8);
+    EXPECT_NEAR(c.r, 1.0f, 0.03f);
+    EXPECT_NEAR(c.g, 0.5f, 0.03f);
+    EXPECT_NEAR(c.b, 0.0f, 0.03f);
+    EXPECT_EQ(c.a, 1.0f);
+
+    const std::vector<std::uint8_t> truncated = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F'};
+    EXPECT_FALSE(Texture::FromMemory(truncated));
+}
+
+TEST(TextureTest, EditsMoveTheVersionOnSoTheGpuCopyFollows) {
+    auto texture = Texture::Solid({1, 1, 1, 1}, 2);
+    const std::uint32_t before = texture->Version();
+    texture->Modify([](Image& image) { image.Set(0, 0, {0, 0, 0, 1}); });
+    EXPECT_NE(texture->Version(), before);
+    const std::uint32_t afterEdit = texture->Version();
+    texture->SetWrap(engine::TextureWrap::Clamp);
+    EXPECT_NE(texture->Version(), afterEdit);
+    const Texture copy(*texture);
+    EXPECT_NE(copy.Id(), texture->Id());
+}
+
+TEST(TextureTest, CheckerAlternatesCellsStartingWithTheFirstColour) {
+    const glm::vec4 a(1, 0, 0, 1);
+    const glm::vec4 b(0, 0, 1, 1);
+    const auto checker = Texture::Checker(8, 4, a, b);
+    const Image& image = checker->GetImage();
+    EXPECT_EQ(image.At(0, 0), a);
+    EXPECT_EQ(image.At(2, 0), b);
+    EXPECT_EQ(image.At(0, 2), b);
+    EXPECT_EQ(image.At(7, 7), a);
+}
+
+TEST(TextureTest, NoiseIsRepeatableAndTilesSeamlessly) {
+    const auto first = Texture::Noise(64, 7, {0, 0, 0, 1}, {1, 1, 1, 1});
+    const auto again = Texture::Noise(64, 7, {0, 0, 0, 1}, {1, 1, 1, 1});
+    const auto other = Texture::Noise(64, 8, {0, 0, 0, 1}, {1, 1, 1, 1});
+    EXPECT_EQ(first->GetImage().Pixels(), again->GetImage().Pixels());
+    EXPECT_NE(first->GetImage().Pixels(), other->GetImage().Pixels());
+    // Across the wrap the step from the last column to the first is as small as any step inside.
+    const Image& image = first->GetImage();
+    float largestInside = 0;
+    float largestAcross = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x + 1 < 64; ++x) {
+            largestInside = std::max(largestInside, std::abs(image.At(x + 1, y).r - image.At(x, y).r));
+        }
+        largestAcross = std::max(largestAcross, std::abs(image.At(0, y).r - image.At(63, y).r));
+    }
+    EXPECT_LE(largestAcross, largestInside + 1.0f / 255.0f);
+}
+
+}  // namespace
