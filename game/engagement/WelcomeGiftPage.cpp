@@ -10,12 +10,12 @@ namespace game {
 
 void WelcomeGiftPage::Awake() {
     instance = this;
-    gameObject->SetActive(false);
+    PopUpPage::Awake();
 }
 
 void WelcomeGiftPage::Open() {
     engine::Log::Info("----------- welcomegift open");
-    gameObject->SetActive(true);
+    ShowPage();
 }
 
 void WelcomeGiftPage::claimBtnClick() {
@@ -29,7 +29,7 @@ void WelcomeGiftPage::claimBtnClick() {
 }
 
 void WelcomeGiftPage::Close() {
-    gameObject->SetActive(false);
+    HidePage();
     if (AdManager::instance) AdManager::instance->LoadFirstScene();
 }
 

@@ -1,7 +1,7 @@
 // The one-time welcome gift pop-up, opened on the very first start. Claiming credits the gift;
 // closing hands the start-up back to the session controller, which then opens the menu.
 #pragma once
-#include "engine/core/Component.h"
+#include "game/ui/PopUpPage.h"
 
 namespace engine {
 class Button;
@@ -10,16 +10,16 @@ class Text;
 
 namespace game {
 
-class WelcomeGiftPage : public engine::Component {
+class WelcomeGiftPage : public PopUpPage {
 public:
     static inline engine::Ref<WelcomeGiftPage> instance;
 
-    engine::Ref<engine::GameObject> PopUp;  ///< the panel that slides in
     engine::Ref<engine::Button> ClaimBtn;
     engine::Ref<engine::Text> Desc;
 
     /// Hides the page until the session controller opens it.
     void Awake() override;
+    /// Shows the page; its panel slides in.
     void Open();
     void Close();
     void claimBtnClick();

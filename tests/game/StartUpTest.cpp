@@ -149,3 +149,20 @@ TEST_F(StartUpTest, PagesChangeSceneThroughTheLoadingPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartUpTest, GiftPanelSlidesInFromAboveOnOpening) {
+    Start();
+    testsupport::StepFrames(1);
+    engine::GameObject* panel = WelcomeGiftPage::instance->PopUp.Get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NEAR(panel->transform->LocalPosition().y, 1000, 1e-3) << "the entrance starts high above";
+    testsupport::StepSeconds(0.2);
+    float midway = panel->transform->LocalPosition().y;
+    EXPECT_LT(midway, 1000);
+    testsupport::StepSeconds(0.3);
+    EXPECT_NEAR(panel->transform->LocalPosition().y, 0, 1e-3) << "in place after 0.4 s";
+}
+
+}  // namespace
