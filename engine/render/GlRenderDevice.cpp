@@ -455,9 +455,9 @@ void GlRenderDevice::DrawUi(const UiDrawList& list) {
 
 // ---- read-back
 
-Image GlRenderDevice::ReadPixels() {
+Bitmap GlRenderDevice::ReadPixels() {
     const State& s = *state;
-    Image image(s.width, s.height);
+    Bitmap image(s.width, s.height);
     std::vector<std::uint8_t> rows(image.Pixels().size());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

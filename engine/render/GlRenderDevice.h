@@ -24,7 +24,7 @@ public:
     void EndFrame() override;
 
     /// The frame as drawn so far; call it after EndFrame and before the window swaps.
-    Image ReadPixels() override;
+    Bitmap ReadPixels() override;
     const RenderStats& Stats() const override;
 
     /// "OpenGL 4.5 (Core Profile) Mesa ..." or the like, for the log.

@@ -74,7 +74,7 @@ const GlMesh& GlResources::Mesh(const engine::Mesh& mesh, GLuint instanceBuffer)
     return gpu;
 }
 
-void GlResources::Upload(GLenum target, const Image& image) {
+void GlResources::Upload(GLenum target, const Bitmap& image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(target, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels().data());
 }
@@ -116,7 +116,7 @@ GLuint GlResources::Texture(const engine::Texture& texture) {
     }
     glBindTexture(GL_TEXTURE_2D, gpu.name);
     if (texture.GetImage().Empty()) {
-        Upload(GL_TEXTURE_2D, Image(1, 1, glm::vec4(1.0f)));
+        Upload(GL_TEXTURE_2D, Bitmap(1, 1, glm::vec4(1.0f)));
     } else {
         Upload(GL_TEXTURE_2D, texture.GetImage());
     }
@@ -162,7 +162,7 @@ GLuint GlResources::White() {
     if (white == 0) {
         glGenTextures(1, &white);
         glBindTexture(GL_TEXTURE_2D, white);
-        Upload(GL_TEXTURE_2D, Image(1, 1, glm::vec4(1.0f)));
+        Upload(GL_TEXTURE_2D, Bitmap(1, 1, glm::vec4(1.0f)));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }

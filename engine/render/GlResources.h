@@ -59,7 +59,7 @@ private:
         std::array<std::uint32_t, 6> versions{};
     };
 
-    static void Upload(GLenum target, const Image& image);
+    static void Upload(GLenum target, const Bitmap& image);
     static void ApplySampling(GLenum target, const engine::Texture& texture);
 
     std::unordered_map<std::uint64_t, GlMesh> meshes;

@@ -15,7 +15,7 @@ constexpr int whiteSize = 4;  ///< texels; sampled at its centre so filtering on
 }  // namespace
 
 GlyphAtlas::GlyphAtlas(int width, int height, int maxHeight) : maxHeight(std::max(maxHeight, height)) {
-    Image image(width, height, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
+    Bitmap image(width, height, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
     for (int y = 0; y < whiteSize; ++y) {
         for (int x = 0; x < whiteSize; ++x) {
             image.Set(x, y, glm::vec4(1.0f));
@@ -54,8 +54,8 @@ std::optional<glm::ivec2> GlyphAtlas::Allocate(int width, int height) {
             }
             return std::nullopt;
         }
-        texture->Modify([&](Image& image) {
-            Image bigger(image.Width(), grown, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
+        texture->Modify([&](Bitmap& image) {
+            Bitmap bigger(image.Width(), grown, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
             std::memcpy(bigger.Pixels().data(), image.Pixels().data(), image.Pixels().size());
             image = std::move(bigger);
         });
@@ -67,7 +67,7 @@ std::optional<glm::ivec2> GlyphAtlas::Allocate(int width, int height) {
 }
 
 void GlyphAtlas::Write(glm::ivec2 at, int width, int height, const unsigned char* coverage) {
-    texture->Modify([&](Image& image) {
+    texture->Modify([&](Bitmap& image) {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const int tx = at.x + x;

@@ -22,7 +22,7 @@
 
 namespace engine {
 
-std::optional<Image> ImageCodec::Decode(std::span<const std::uint8_t> bytes, std::string& error) {
+std::optional<Bitmap> ImageCodec::Decode(std::span<const std::uint8_t> bytes, std::string& error) {
     if (bytes.empty()) {
         error = "no image data";
         return std::nullopt;
@@ -40,7 +40,7 @@ std::optional<Image> ImageCodec::Decode(std::span<const std::uint8_t> bytes, std
         error = Str("cannot decode image: ", reason != nullptr ? reason : "unknown format");
         return std::nullopt;
     }
-    Image image(width, height);
+    Bitmap image(width, height);
     std::memcpy(image.Pixels().data(), decoded, image.Pixels().size());
     stbi_image_free(decoded);
     return image;
@@ -56,7 +56,7 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-std::vector<std::uint8_t> ImageCodec::EncodePng(const Image& image) {
+std::vector<std::uint8_t> ImageCodec::EncodePng(const Bitmap& image) {
     std::vector<std::uint8_t> out;
     if (image.Empty()) {
         return out;
@@ -65,7 +65,7 @@ std::vector<std::uint8_t> ImageCodec::EncodePng(const Image& image) {
     return out;
 }
 
-std::vector<std::uint8_t> ImageCodec::EncodeJpeg(const Image& image, int quality) {
+std::vector<std::uint8_t> ImageCodec::EncodeJpeg(const Bitmap& image, int quality) {
     std::vector<std::uint8_t> out;
     if (image.Empty()) {
         return out;
@@ -74,7 +74,7 @@ std::vector<std::uint8_t> ImageCodec::EncodeJpeg(const Image& image, int quality
     return out;
 }
 
-bool ImageCodec::WritePng(const Image& image, const std::string& path) {
+bool ImageCodec::WritePng(const Bitmap& image, const std::string& path) {
     const std::vector<std::uint8_t> bytes = EncodePng(image);
     if (bytes.empty()) {
         Log::Error(Str("PNG not written (empty image): ", path));

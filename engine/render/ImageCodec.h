@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 namespace engine {
 
 class ImageCodec {
 public:
     /// Decodes PNG or JPEG bytes; on failure returns nothing and says why in `error`.
-    static std::optional<Image> Decode(std::span<const std::uint8_t> bytes, std::string& error);
-    static std::vector<std::uint8_t> EncodePng(const Image& image);
+    static std::optional<Bitmap> Decode(std::span<const std::uint8_t> bytes, std::string& error);
+    static std::vector<std::uint8_t> EncodePng(const Bitmap& image);
     /// Lossy and without alpha; quality 1 to 100.
-    static std::vector<std::uint8_t> EncodeJpeg(const Image& image, int quality = 90);
-    static bool WritePng(const Image& image, const std::string& path);
+    static std::vector<std::uint8_t> EncodeJpeg(const Bitmap& image, int quality = 90);
+    static bool WritePng(const Bitmap& image, const std::string& path);
 };
 
 }  // namespace engine

@@ -50,8 +50,8 @@ void NullRenderDevice::EndFrame() {
     ++framesEnded;
 }
 
-Image NullRenderDevice::ReadPixels() {
-    return Image(width, height);
+Bitmap NullRenderDevice::ReadPixels() {
+    return Bitmap(width, height);
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ public:
     void EndFrame() override;
 
     /// A blank (transparent black) picture of the frame's size: nothing is ever drawn.
-    Image ReadPixels() override;
+    Bitmap ReadPixels() override;
     const RenderStats& Stats() const override { return stats; }
 
     int FramesEnded() const { return framesEnded; }

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-bool RenderDevice::SavePng(const Image& image, const std::string& path) {
+bool RenderDevice::SavePng(const Bitmap& image, const std::string& path) {
     return ImageCodec::WritePng(image, path);
 }
 

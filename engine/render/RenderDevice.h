@@ -7,7 +7,7 @@
 
 #include "engine/render/DrawItem.h"
 #include "engine/render/Environment.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/UiDrawList.h"
@@ -40,10 +40,10 @@ public:
     virtual void EndFrame() = 0;
 
     /// The last frame's picture, top row first.
-    virtual Image ReadPixels() = 0;
+    virtual Bitmap ReadPixels() = 0;
     virtual const RenderStats& Stats() const = 0;
 
-    static bool SavePng(const Image& image, const std::string& path);
+    static bool SavePng(const Bitmap& image, const std::string& path);
 };
 
 }  // namespace engine

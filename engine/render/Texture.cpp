@@ -54,7 +54,7 @@ float SmoothValueNoise(float x, float y, int period, std::uint32_t seed) {
 
 }  // namespace
 
-Texture::Texture(Image image) : image(std::move(image)), id(NextTextureId()) {}
+Texture::Texture(Bitmap image) : image(std::move(image)), id(NextTextureId()) {}
 
 Texture::Texture(const Texture& other)
     : image(other.image), wrap(other.wrap), filter(other.filter), id(NextTextureId()) {}
@@ -84,7 +84,7 @@ TextureLoadResult Texture::FromFile(const std::string& path) {
 
 TextureLoadResult Texture::FromMemory(std::span<const std::uint8_t> bytes) {
     std::string error;
-    std::optional<Image> image = ImageCodec::Decode(bytes, error);
+    std::optional<Bitmap> image = ImageCodec::Decode(bytes, error);
     if (!image) {
         return {nullptr, error};
     }
@@ -92,13 +92,13 @@ TextureLoadResult Texture::FromMemory(std::span<const std::uint8_t> bytes) {
 }
 
 std::shared_ptr<Texture> Texture::Solid(glm::vec4 colour, int size) {
-    return std::make_shared<Texture>(Image(std::max(size, 1), std::max(size, 1), colour));
+    return std::make_shared<Texture>(Bitmap(std::max(size, 1), std::max(size, 1), colour));
 }
 
 std::shared_ptr<Texture> Texture::Checker(int size, int cells, glm::vec4 a, glm::vec4 b) {
     size = std::max(size, 1);
     cells = std::clamp(cells, 1, size);
-    Image image(size, size);
+    Bitmap image(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const int cx = x * cells / size;
@@ -114,7 +114,7 @@ std::shared_ptr<Texture> Texture::Checker(int size, int cells, glm::vec4 a, glm:
 std::shared_ptr<Texture> Texture::Noise(int size, std::uint32_t seed, glm::vec4 dark, glm::vec4 light, int cells) {
     size = std::max(size, 1);
     cells = std::clamp(cells, 1, size);
-    Image image(size, size);
+    Bitmap image(size, size);
     constexpr int octaves = 4;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -139,7 +139,7 @@ std::shared_ptr<Texture> Texture::Noise(int size, std::uint32_t seed, glm::vec4 
 std::shared_ptr<Texture> Texture::VerticalGradient(int width, int height, glm::vec4 top, glm::vec4 bottom) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    Image image(width, height);
+    Bitmap image(width, height);
     for (int y = 0; y < height; ++y) {
         const float t = height > 1 ? static_cast<float>(y) / static_cast<float>(height - 1) : 0.0f;
         const glm::vec4 colour = glm::mix(top, bottom, t);
@@ -153,12 +153,12 @@ std::shared_ptr<Texture> Texture::VerticalGradient(int width, int height, glm::v
     return texture;
 }
 
-void Texture::SetImage(Image newImage) {
+void Texture::SetImage(Bitmap newImage) {
     image = std::move(newImage);
     ++version;
 }
 
-void Texture::Modify(const std::function<void(Image&)>& edit) {
+void Texture::Modify(const std::function<void(Bitmap&)>& edit) {
     edit(image);
     ++version;
 }

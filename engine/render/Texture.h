@@ -8,7 +8,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 namespace engine {
 
@@ -30,7 +30,7 @@ struct TextureLoadResult {
 
 class Texture {
 public:
-    explicit Texture(Image image);
+    explicit Texture(Bitmap image);
     Texture(const Texture& other);
     Texture& operator=(const Texture& other);
 
@@ -45,13 +45,13 @@ public:
     static std::shared_ptr<Texture> Noise(int size, std::uint32_t seed, glm::vec4 dark, glm::vec4 light, int cells = 8);
     static std::shared_ptr<Texture> VerticalGradient(int width, int height, glm::vec4 top, glm::vec4 bottom);
 
-    const Image& GetImage() const { return image; }
+    const Bitmap& GetImage() const { return image; }
     int Width() const { return image.Width(); }
     int Height() const { return image.Height(); }
 
-    void SetImage(Image newImage);
+    void SetImage(Bitmap newImage);
     /// Edits the picture in place; the GPU copy follows on the next draw.
-    void Modify(const std::function<void(Image&)>& edit);
+    void Modify(const std::function<void(Bitmap&)>& edit);
 
     TextureWrap Wrap() const { return wrap; }
     void SetWrap(TextureWrap value);
@@ -64,7 +64,7 @@ public:
     std::uint32_t Version() const { return version; }
 
 private:
-    Image image;
+    Bitmap image;
     TextureWrap wrap = TextureWrap::Repeat;
     TextureFilter filter = TextureFilter::Trilinear;
     std::uint64_t id;

@@ -10,14 +10,14 @@
 
 #include "engine/render/Font.h"
 #include "engine/render/GlyphAtlas.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 namespace engine {
 
 namespace {
 
 glm::u8vec4 ToBytes(const glm::vec4& colour) {
-    return {Image::ToByte(colour.r), Image::ToByte(colour.g), Image::ToByte(colour.b), Image::ToByte(colour.a)};
+    return {Bitmap::ToByte(colour.r), Bitmap::ToByte(colour.g), Bitmap::ToByte(colour.b), Bitmap::ToByte(colour.a)};
 }
 
 /// Direction from the centre at `angle` radians from straight up (screen y points down).

@@ -53,7 +53,7 @@ TEST_F(EsPixelTest, DrawsSkyFogLitBoxAndInterface) {
         list.Add(badge);
     });
 
-    const engine::Image frame = Frame();
+    const engine::Bitmap frame = Frame();
 
     const int x = GlTestContext::width / 2 + 60;
     EXPECT_TRUE(Near(frame, x, GlTestContext::height / 2 - 1, sky.horizon, 4.0f / 255.0f)) << Describe(frame, x, 119);
@@ -71,7 +71,7 @@ TEST_F(EsPixelTest, DrawsRain) {
     camera->clearFlags = engine::ClearMode::Colour;
     camera->backgroundColor = {0, 0, 0, 1};
     engine::GameObject::Create("rain")->AddComponent<engine::WeatherEffect>(engine::ParticleKind::Rain);
-    const engine::Image frame = Frame();
+    const engine::Bitmap frame = Frame();
     int lit = 0;
     for (int y = 0; y < frame.Height(); ++y) {
         for (int x = 0; x < frame.Width(); ++x) {

@@ -42,7 +42,7 @@ TEST_F(MeshPixelTest, BoxLitFromTheWestIsBrightOnItsWestFaceAndDimOnTheOthers) {
     AddMesh("Box", engine::MeshBuilder::Box({2, 2, 2}), engine::Material::Coloured({1, 1, 1, 1}));
     engine::Camera* camera = AddCamera({-4, 3, -5}, {0, 0, 0});
 
-    const engine::Image frame = Frame();
+    const engine::Bitmap frame = Frame();
 
     const glm::ivec2 west = PixelOf(*camera, {-1, 0, 0});
     const glm::ivec2 south = PixelOf(*camera, {0, 0, -1});
@@ -69,7 +69,7 @@ TEST_F(MeshPixelTest, LightColourAndIntensityScaleTheLitFace) {
                           Case{{1, 1, 1, 1}, 0.0f, {0, 0, 0}}}) {
         sun->color = c.colour;
         sun->intensity = c.intensity;
-        const engine::Image frame = Frame();
+        const engine::Bitmap frame = Frame();
         EXPECT_TRUE(Near(frame, top.x, top.y, c.expected, 4.0f / 255.0f)) << Describe(frame, top.x, top.y);
     }
 }
@@ -85,7 +85,7 @@ protected:
         return *material;
     }
     /// The colour at a point of the plane, in metres from its centre.
-    glm::vec4 At(const engine::Image& frame, float x, float z) const {
+    glm::vec4 At(const engine::Bitmap& frame, float x, float z) const {
         const glm::ivec2 p = PixelOf(*camera, {x, 0, z});
         return frame.At(p.x, p.y);
     }
@@ -97,7 +97,7 @@ TEST_F(TexturedPlaneTest, TexelsLandWhereTheirTextureCoordinatesPutThem) {
     const glm::vec4 red(1, 0, 0, 1);
     const glm::vec4 blue(0, 0, 1, 1);
     AddPlane(engine::Texture::Checker(8, 2, red, blue));
-    const engine::Image frame = Frame();
+    const engine::Bitmap frame = Frame();
     EXPECT_EQ(At(frame, -2.5f, -2.5f), red);
     EXPECT_EQ(At(frame, 2.5f, -2.5f), blue);
     EXPECT_EQ(At(frame, -2.5f, 2.5f), blue);
@@ -125,20 +125,20 @@ TEST_F(TexturedPlaneTest, TilingRepeatsAndOffsetShiftsTheTexture) {
     for (const Case& c : cases) {
         material.tiling = c.tiling;
         material.offset = c.offset;
-        const engine::Image frame = Frame();
+        const engine::Bitmap frame = Frame();
         EXPECT_EQ(At(frame, c.x, c.z), c.expected) << "tiling " << c.tiling.x << " offset " << c.offset.x << ", " << c.offset.y;
     }
 }
 
 TEST_F(TexturedPlaneTest, PngDecodedFromMemoryShowsItsOwnPixels) {
-    engine::Image picture(4, 4, glm::vec4(0, 1, 0, 1));
+    engine::Bitmap picture(4, 4, glm::vec4(0, 1, 0, 1));
     picture.Set(0, 0, {1, 1, 0, 1});  // top-left texel yellow
     const std::vector<std::uint8_t> png = engine::ImageCodec::EncodePng(picture);
     engine::TextureLoadResult loaded = engine::Texture::FromMemory(png);
     ASSERT_TRUE(loaded) << loaded.error;
     loaded.texture->SetFilter(engine::TextureFilter::Nearest);
     AddPlane(loaded.texture);
-    const engine::Image frame = Frame();
+    const engine::Bitmap frame = Frame();
     // The top-left texel covers the plane's -x, -z quarter-by-quarter corner.
     EXPECT_EQ(At(frame, -4.4f, -4.4f), glm::vec4(1, 1, 0, 1));
     EXPECT_EQ(At(frame, 0.5f, 0.5f), glm::vec4(0, 1, 0, 1));
@@ -151,7 +151,7 @@ TEST_F(MeshPixelTest, MaterialColourTintsVertexColours) {
     material->unlit = true;
     AddMesh("Plane", std::move(quad), material);
     engine::Camera* camera = AddCamera({0, 10, 0}, {0, 0, 0.0001f});
-    const engine::Image frame = Frame();
+    const engine::Bitmap frame = Frame();
     const glm::ivec2 centre = PixelOf(*camera, {0, 0, 0});
     EXPECT_TRUE(Near(frame, centre.x, centre.y, {0.5f, 1, 0}, 2.0f / 255.0f)) << Describe(frame, centre.x, centre.y);
 }
@@ -169,7 +169,7 @@ TEST_F(MeshPixelTest, RowOfBoxesSharingMeshAndMaterialDrawsInOneCall) {
     camera->clearFlags = engine::ClearMode::Colour;
     camera->backgroundColor = {0, 0, 0, 1};
 
-    const engine::Image frame = Frame();
+    const engine::Bitmap frame = Frame();
 
     EXPECT_EQ(device->Stats().drawCalls, 1);
     EXPECT_EQ(device->Stats().triangles, 9 * 12);
@@ -191,7 +191,7 @@ TEST_F(MeshPixelTest, RoadDrawsItsSurfaceAndWallsWithTheirOwnSlots) {
         m->unlit = true;
     }
     engine::Camera* camera = AddCamera({0, 8, -4}, {0, 0, 12});
-    const engine::Image frame = Frame();
+    const engine::Bitmap frame = Frame();
     EXPECT_EQ(device->Stats().drawCalls, 3);  // sky, surface, walls
     const glm::ivec2 surface = PixelOf(*camera, {0, 0, 10});
     const glm::ivec2 wallTop = PixelOf(*camera, {3.25f, 1, 10});

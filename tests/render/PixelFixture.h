@@ -13,7 +13,7 @@
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderDevice.h"
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "tests/support/EngineFixture.h"
@@ -54,9 +54,9 @@ protected:
 
     /// Draws one frame of the loaded scenes and returns it. With DINOHAUL_RENDER_DUMP set to a folder, each frame
     /// is also saved there as a PNG named after the test, to look at by eye.
-    engine::Image Frame() {
+    engine::Bitmap Frame() {
         system->Render();
-        engine::Image image = device->ReadPixels();
+        engine::Bitmap image = device->ReadPixels();
         if (const char* folder = std::getenv("DINOHAUL_RENDER_DUMP")) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
             engine::RenderDevice::SavePng(image, std::string(folder) + "/" + info->test_suite_name() + "." + info->name() + "." +
@@ -92,20 +92,20 @@ private:
 };
 
 /// Colours as bytes, for messages.
-inline std::string Describe(const engine::Image& image, int x, int y) {
+inline std::string Describe(const engine::Bitmap& image, int x, int y) {
     const glm::u8vec4 c = image.BytesAt(x, y);
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ") at " + std::to_string(x) +
            ", " + std::to_string(y);
 }
 
 /// True when every channel of the pixel is within `tolerance` (0..1) of the colour.
-inline bool Near(const engine::Image& image, int x, int y, const glm::vec3& colour, float tolerance = 3.0f / 255.0f) {
+inline bool Near(const engine::Bitmap& image, int x, int y, const glm::vec3& colour, float tolerance = 3.0f / 255.0f) {
     const glm::vec4 c = image.At(x, y);
     return std::abs(c.r - colour.r) <= tolerance && std::abs(c.g - colour.g) <= tolerance &&
            std::abs(c.b - colour.b) <= tolerance;
 }
 
-inline float Brightness(const engine::Image& image, int x, int y) {
+inline float Brightness(const engine::Bitmap& image, int x, int y) {
     const glm::vec4 c = image.At(x, y);
     return (c.r + c.g + c.b) / 3.0f;
 }

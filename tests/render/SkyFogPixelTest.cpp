@@ -40,7 +40,7 @@ TEST_F(SkyFogPixelTest, LevelCameraSeesTheGradientFromHorizonUpToTheTopEdge) {
     engine::Camera* camera = AddCamera({0, 2, 0}, {0, 2, 10});
     camera->fieldOfView = 60;
 
-    const engine::Image frame = Frame();
+    const engine::Bitmap frame = Frame();
 
     // The top edge looks 30 degrees up (half the field of view): the gradient is halfway there, since it blends
     // by the height of the view direction, sin 30 = 0.5.
@@ -69,7 +69,7 @@ TEST_F(SkyFogPixelTest, CameraLookingUpIntoACubeSkySeesTheUpperFace) {
         engine::Engine::Reset();
         scene = &EmptyScene();
         AddCamera({0, 0, 0}, look.direction);
-        const engine::Image frame = Frame();
+        const engine::Bitmap frame = Frame();
         EXPECT_TRUE(Near(frame, centreX, horizonY, faceColours[look.face], 2.0f / 255.0f))
             << "looking along face " << look.face << ": " << Describe(frame, centreX, horizonY);
     }
@@ -84,7 +84,7 @@ TEST_F(SkyFogPixelTest, FarGroundTakesTheFogColourWhileTheNearGroundKeepsItsOwn)
     engine::RenderSettings::fogStartDistance = 10;
     engine::RenderSettings::fogEndDistance = 60;
 
-    const engine::Image frame = Frame();
+    const engine::Bitmap frame = Frame();
 
     // Just under the horizon the ground is well over 100 m away: all fog. At the bottom edge it is under 4 m away.
     const int farRow = horizonY + 3;
@@ -119,7 +119,7 @@ TEST_F(SkyFogPixelTest, FogColourChangesTakeEffectOnTheNextFrameAndFogCanBeSwitc
                              Step{false, sand, groundColour}}) {
         engine::RenderSettings::fog = step.fog;
         engine::RenderSettings::fogColor = glm::vec4(step.fogColour, 1.0f);
-        const engine::Image frame = Frame();
+        const engine::Bitmap frame = Frame();
         EXPECT_TRUE(Near(frame, centreX, farRow, step.expected)) << Describe(frame, centreX, farRow);
     }
 }

@@ -10,18 +10,18 @@
 
 namespace {
 
-using engine::Image;
+using engine::Bitmap;
 using engine::Texture;
 
-Image Sample() {
-    Image image(3, 2, glm::vec4(0, 0, 0, 1));
+Bitmap Sample() {
+    Bitmap image(3, 2, glm::vec4(0, 0, 0, 1));
     image.Set(0, 0, {1, 0, 0, 1});
     image.Set(2, 1, {0, 0, 1, 0.5f});
     return image;
 }
 
 TEST(TextureTest, PngFromMemoryAndFromAFileKeepsEveryPixel) {
-    const Image original = Sample();
+    const Bitmap original = Sample();
     const std::vector<std::uint8_t> png = engine::ImageCodec::EncodePng(original);
     const std::string path = ::testing::TempDir() + "/dinohaul_texture_test.png";
     ASSERT_TRUE(engine::ImageCodec::WritePng(original, path));
@@ -54,7 +54,7 @@ TEST(TextureTest, BadDataAndMissingFilesGiveAnErrorNotATexture) {
 }
 
 TEST(TextureTest, JpegDecodesToAboutTheColourItWasSavedWith) {
-    const Image orange(16, 16, glm::vec4(1.0f, 0.5f, 0.0f, 1.0f));
+    const Bitmap orange(16, 16, glm::vec4(1.0f, 0.5f, 0.0f, 1.0f));
     const engine::TextureLoadResult loaded = Texture::FromMemory(engine::ImageCodec::EncodeJpeg(orange, 95));
     ASSERT_TRUE(loaded) << loaded.error;
     ASSERT_EQ(loaded.texture->Width(), 16);
@@ -71,7 +71,7 @@ TEST(TextureTest, JpegDecodesToAboutTheColourItWasSavedWith) {
 TEST(TextureTest, EditsMoveTheVersionOnSoTheGpuCopyFollows) {
     auto texture = Texture::Solid({1, 1, 1, 1}, 2);
     const std::uint32_t before = texture->Version();
-    texture->Modify([](Image& image) { image.Set(0, 0, {0, 0, 0, 1}); });
+    texture->Modify([](Bitmap& image) { image.Set(0, 0, {0, 0, 0, 1}); });
     EXPECT_NE(texture->Version(), before);
     const std::uint32_t afterEdit = texture->Version();
     texture->SetWrap(engine::TextureWrap::Clamp);
@@ -84,7 +84,7 @@ TEST(TextureTest, CheckerAlternatesCellsStartingWithTheFirstColour) {
     const glm::vec4 a(1, 0, 0, 1);
     const glm::vec4 b(0, 0, 1, 1);
     const auto checker = Texture::Checker(8, 4, a, b);
-    const Image& image = checker->GetImage();
+    const Bitmap& image = checker->GetImage();
     EXPECT_EQ(image.At(0, 0), a);
     EXPECT_EQ(image.At(2, 0), b);
     EXPECT_EQ(image.At(0, 2), b);
@@ -98,7 +98,7 @@ TEST(TextureTest, NoiseIsRepeatableAndTilesSeamlessly) {
     EXPECT_EQ(first->GetImage().Pixels(), again->GetImage().Pixels());
     EXPECT_NE(first->GetImage().Pixels(), other->GetImage().Pixels());
     // Across the wrap the step from the last column to the first is as small as any step inside.
-    const Image& image = first->GetImage();
+    const Bitmap& image = first->GetImage();
     float largestInside = 0;
     float largestAcross = 0;
     for (int y = 0; y < 64; ++y) {

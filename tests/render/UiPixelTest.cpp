@@ -46,7 +46,7 @@ TEST_F(UiPixelTest, RectanglesShowTheirColourOverTheWorldAndBlendByAlpha) {
     half.colour = {1, 1, 1, 0.5f};
     items = {opaque, half};
 
-    const engine::Image frame = Frame();
+    const engine::Bitmap frame = Frame();
 
     EXPECT_EQ(passWidth, GlTestContext::width);
     EXPECT_EQ(passHeight, GlTestContext::height);
@@ -57,7 +57,7 @@ TEST_F(UiPixelTest, RectanglesShowTheirColourOverTheWorldAndBlendByAlpha) {
 }
 
 TEST_F(UiPixelTest, TexturedRectangleShowsItsTexelsTintedByItsColour) {
-    engine::Image picture(2, 2, glm::vec4(1, 1, 1, 1));
+    engine::Bitmap picture(2, 2, glm::vec4(1, 1, 1, 1));
     picture.Set(1, 0, {1, 0, 0, 1});  // top-right texel red
     auto texture = std::make_shared<engine::Texture>(picture);
     texture->SetFilter(engine::TextureFilter::Nearest);
@@ -67,7 +67,7 @@ TEST_F(UiPixelTest, TexturedRectangleShowsItsTexelsTintedByItsColour) {
     rect.colour = {1, 1, 0.5f, 1};
     items = {rect};
 
-    const engine::Image frame = Frame();
+    const engine::Bitmap frame = Frame();
 
     EXPECT_TRUE(Near(frame, 160, 120, {1, 0, 0})) << Describe(frame, 160, 120);
     EXPECT_TRUE(Near(frame, 120, 120, {1, 1, 0.5f}, 2.0f / 255.0f)) << Describe(frame, 120, 120);
@@ -94,7 +94,7 @@ TEST_F(UiPixelTest, HorizontalFillCoversItsShareFromTheChosenEdge) {
         bar.fill = c.fill;
         bar.fillAmount = c.amount;
         items = {bar};
-        const engine::Image frame = Frame();
+        const engine::Bitmap frame = Frame();
         EXPECT_EQ(Near(frame, c.x, 110, {1, 1, 1}), c.covered)
             << "fill " << static_cast<int>(c.fill) << " amount " << c.amount << ": " << Describe(frame, c.x, 110);
     }
@@ -127,7 +127,7 @@ TEST_F(UiPixelTest, RadialFillCoversTheAnglesSweptFromStraightUp) {
         dial.fill = c.fill;
         dial.fillAmount = c.amount;
         items = {dial};
-        const engine::Image frame = Frame();
+        const engine::Bitmap frame = Frame();
         const float radians = c.degrees * engine::Math::Deg2Rad;
         // Screen y points down, so "up" is -y and clockwise turns towards +x.
         const glm::ivec2 probe(centre + 30.0f * glm::vec2(std::sin(radians), -std::cos(radians)));
@@ -147,7 +147,7 @@ TEST_F(UiPixelTest, TextPutsInkInsideItsRectangleAndNoneOutside) {
     text.verticalAlign = engine::VerticalAlign::Middle;
     items = {text};
 
-    const engine::Image frame = Frame();
+    const engine::Bitmap frame = Frame();
 
     int inkInside = 0;
     int inkOutside = 0;

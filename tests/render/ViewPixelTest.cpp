@@ -32,7 +32,7 @@ TEST_F(ViewPixelTest, HigherDepthDrawsLastAndSwitchingItOffRevealsTheOther) {
     engine::Camera* front = AddClearingCamera("Front", {1, 0, 0, 1}, 5);
     AddClearingCamera("Back", {0, 1, 0, 1}, -1);
 
-    engine::Image frame = Frame();
+    engine::Bitmap frame = Frame();
     EXPECT_TRUE(Near(frame, midX, midY, {1, 0, 0})) << Describe(frame, midX, midY);
 
     front->SetEnabled(false);
@@ -51,7 +51,7 @@ TEST_F(ViewPixelTest, CamerasWithScreenRectanglesShareTheScreen) {
     engine::Camera* right = AddClearingCamera("Right", {0, 0, 1, 1}, 0);
     right->rect = {0.5f, 0, 0.5f, 1};
 
-    const engine::Image frame = Frame();
+    const engine::Bitmap frame = Frame();
 
     EXPECT_TRUE(Near(frame, midX / 2, midY, {1, 0, 0})) << Describe(frame, midX / 2, midY);
     EXPECT_TRUE(Near(frame, midX + midX / 2, midY, {0, 0, 1})) << Describe(frame, midX + midX / 2, midY);
@@ -73,14 +73,14 @@ TEST_F(ViewPixelTest, DepthOnlyOverlayDrawsItsObjectsOverTheViewBelow) {
     // The world camera draws every layer, so it would show the box too; keep it off layer 5 to see the overlay's.
     engine::Camera::AllCameras().front()->cullingMask = ~(1u << 5);
 
-    const engine::Image frame = Frame();
+    const engine::Bitmap frame = Frame();
 
     EXPECT_TRUE(Near(frame, midX, midY, {1, 0, 0})) << Describe(frame, midX, midY);
     EXPECT_TRUE(Near(frame, 5, 5, {0, 0, 1})) << Describe(frame, 5, 5);
 }
 
 TEST_F(ViewPixelTest, RainAndSnowShowAroundTheCameraAndGoWithTheirObject) {
-    auto litPixels = [](const engine::Image& frame) {
+    auto litPixels = [](const engine::Bitmap& frame) {
         int lit = 0;
         for (int y = 0; y < frame.Height(); ++y) {
             for (int x = 0; x < frame.Width(); ++x) {

@@ -7,10 +7,10 @@
 
 namespace engine {
 
-class Image {
+class Bitmap {
 public:
-    Image() = default;
-    Image(int width, int height, glm::vec4 fill = glm::vec4(0.0f));
+    Bitmap() = default;
+    Bitmap(int width, int height, glm::vec4 fill = glm::vec4(0.0f));
 
     int Width() const { return width; }
     int Height() const { return height; }

@@ -1,12 +1,12 @@
 // RGBA8 picture storage and pixel access.
-#include "engine/render/Image.h"
+#include "engine/render/Bitmap.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
 
-Image::Image(int width, int height, glm::vec4 fill)
+Bitmap::Bitmap(int width, int height, glm::vec4 fill)
     : width(std::max(width, 0)), height(std::max(height, 0)) {
     pixels.resize(static_cast<std::size_t>(this->width) * static_cast<std::size_t>(this->height) * 4);
     const std::uint8_t bytes[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
@@ -15,11 +15,11 @@ Image::Image(int width, int height, glm::vec4 fill)
     }
 }
 
-std::uint8_t Image::ToByte(float value) {
+std::uint8_t Bitmap::ToByte(float value) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
-glm::u8vec4 Image::BytesAt(int x, int y) const {
+glm::u8vec4 Bitmap::BytesAt(int x, int y) const {
     if (Empty()) {
         return glm::u8vec4(0);
     }
@@ -29,11 +29,11 @@ glm::u8vec4 Image::BytesAt(int x, int y) const {
     return glm::u8vec4(pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]);
 }
 
-glm::vec4 Image::At(int x, int y) const {
+glm::vec4 Bitmap::At(int x, int y) const {
     return glm::vec4(BytesAt(x, y)) / 255.0f;
 }
 
-void Image::Set(int x, int y, glm::vec4 colour) {
+void Bitmap::Set(int x, int y, glm::vec4 colour) {
     if (x < 0 || y < 0 || x >= width || y >= height) {
         return;
     }
