@@ -8,6 +8,7 @@
 #include "game/engagement/WelcomeGiftPage.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/scenes/PlaceholderPage.h"
+#include "game/scenes/ShowcaseScene.h"
 #include "game/scenes/UiKit.h"
 #include "game/session/AdManager.h"
 #include "game/session/DontDestroy.h"
@@ -118,6 +119,8 @@ void RegisterGameScenes() {
         return BuildPlaceholder(s, "The level", "Level play (placeholder until the levels are built)", false,
                                 {{"HomeBtn", "Home", [] { GoThroughLoading("LevelsSelection"); }}});
     });
+    // Development pages, reached with --scene.
+    SceneManager::AddToBuild("Showcase", BuildShowcaseScene);
 }
 
 }  // namespace game
