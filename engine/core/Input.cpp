@@ -17,11 +17,12 @@ const char* const keyNames[] = {
 static_assert(sizeof(keyNames) / sizeof(keyNames[0]) == static_cast<size_t>(KeyCode::Count));
 
 struct RawEvent {
-    enum Kind { Down, Move, Up, Cancel, Key } kind;
+    enum Kind { Down, Move, Up, Cancel, Key, PadButton } kind;
     int finger = 0;
     Vec2 pos{0};
     KeyCode key = KeyCode::None;
     bool down = false;
+    GamepadButton button = GamepadButton::A;
 };
 
 struct Finger {
@@ -38,6 +39,7 @@ struct InputState {
     std::map<int, Finger> fingers;
     std::vector<Touch> touches;
     std::array<bool, static_cast<size_t>(KeyCode::Count)> held{}, pressed{}, released{};
+    std::array<bool, static_cast<size_t>(GamepadButton::Count)> padHeld{}, padPressed{}, padReleased{};
     Vec2 mouse{0}, mouseDelta{0};
     float padX = 0, padY = 0, padThrottle = 0, padBrake = 0;
     bool padConnected = false;
@@ -49,6 +51,7 @@ InputState& I() {
 }
 Vec2 ToScreen(Vec2 windowPos) { return {windowPos.x, static_cast<float>(Screen::height) - windowPos.y}; }
 size_t K(KeyCode k) { return static_cast<size_t>(k); }
+size_t B(GamepadButton b) { return static_cast<size_t>(b); }
 }  // namespace
 
 KeyCode KeyCodeFromName(const std::string& name) {
@@ -71,6 +74,13 @@ void Input::QueueKey(KeyCode key, bool down) {
     I().queue.push_back(e);
 }
 
+void Input::QueueGamepadButton(GamepadButton button, bool down) {
+    RawEvent e{RawEvent::PadButton};
+    e.button = button;
+    e.down = down;
+    I().queue.push_back(e);
+}
+
 void Input::SetGamepadAxes(float x, float y, float rt, float lt, bool connected) {
     InputState& s = I();
     s.padX = x;
@@ -82,11 +92,15 @@ void Input::SetGamepadAxes(float x, float y, float rt, float lt, bool connected)
 }
 
 bool Input::GamepadInUse() { return I().padConnected && I().padUsedLast; }
+bool Input::GamepadConnected() { return I().padConnected; }
+Vec2 Input::GamepadStick() { return I().padConnected ? Vec2(I().padX, I().padY) : Vec2(0); }
 
 void Input::BeginFrame() {
     InputState& s = I();
     s.pressed.fill(false);
     s.released.fill(false);
+    s.padPressed.fill(false);
+    s.padReleased.fill(false);
     // Fingers that ended last frame are gone now.
     for (auto it = s.fingers.begin(); it != s.fingers.end();) {
         if (it->second.ended || it->second.cancelled) it = s.fingers.erase(it);
@@ -105,6 +119,13 @@ void Input::BeginFrame() {
             if (!e.down && s.held[K(e.key)]) s.released[K(e.key)] = true;
             s.held[K(e.key)] = e.down;
             if (e.down) s.padUsedLast = false;
+            continue;
+        }
+        if (e.kind == RawEvent::PadButton) {
+            if (e.down && !s.padHeld[B(e.button)]) s.padPressed[B(e.button)] = true;
+            if (!e.down && s.padHeld[B(e.button)]) s.padReleased[B(e.button)] = true;
+            s.padHeld[B(e.button)] = e.down;
+            if (e.down) s.padUsedLast = true;
             continue;
         }
         auto found = s.fingers.find(e.finger);
@@ -135,7 +156,8 @@ void Input::BeginFrame() {
                 found->second.down = false;
                 (e.kind == RawEvent::Up ? found->second.ended : found->second.cancelled) = true;
                 break;
-            case RawEvent::Key: break;
+            case RawEvent::Key:
+            case RawEvent::PadButton: break;
         }
     }
     s.queue = std::move(later);
@@ -183,17 +205,20 @@ Vec2 Input::mousePosition() { return I().mouse; }
 float Input::GetAxis(const std::string& name) {
     InputState& s = I();
     auto key = [&](KeyCode k) { return s.held[K(k)] ? 1.0f : 0.0f; };
+    auto pad = [&](GamepadButton b) { return s.padConnected && s.padHeld[B(b)] ? 1.0f : 0.0f; };
     if (name == "Mouse X") return s.mouseDelta.x / 10.0f;
     if (name == "Mouse Y") return s.mouseDelta.y / 10.0f;
     if (name == "Horizontal") {
-        float v = key(KeyCode::RightArrow) + key(KeyCode::D) - key(KeyCode::LeftArrow) - key(KeyCode::A);
+        float v = key(KeyCode::RightArrow) + key(KeyCode::D) - key(KeyCode::LeftArrow) - key(KeyCode::A) +
+                  pad(GamepadButton::DPadRight) - pad(GamepadButton::DPadLeft);
         if (s.padConnected && std::abs(s.padX) > std::abs(v)) v = s.padX;
         return Math::Clamp(v, -1, 1);
     }
     if (name == "Vertical") {
-        float v = key(KeyCode::UpArrow) + key(KeyCode::W) - key(KeyCode::DownArrow) - key(KeyCode::S);
-        float pad = s.padThrottle - s.padBrake;
-        if (s.padConnected && std::abs(pad) > std::abs(v)) v = pad;
+        float v = key(KeyCode::UpArrow) + key(KeyCode::W) - key(KeyCode::DownArrow) - key(KeyCode::S) +
+                  pad(GamepadButton::DPadUp) - pad(GamepadButton::DPadDown);
+        float triggers = s.padThrottle - s.padBrake;
+        if (s.padConnected && std::abs(triggers) > std::abs(v)) v = triggers;
         return Math::Clamp(v, -1, 1);
     }
     return 0;
@@ -202,6 +227,9 @@ float Input::GetAxis(const std::string& name) {
 bool Input::GetKey(KeyCode key) { return I().held[K(key)]; }
 bool Input::GetKeyDown(KeyCode key) { return I().pressed[K(key)]; }
 bool Input::GetKeyUp(KeyCode key) { return I().released[K(key)]; }
+bool Input::GetGamepadButton(GamepadButton b) { return I().padHeld[B(b)]; }
+bool Input::GetGamepadButtonDown(GamepadButton b) { return I().padPressed[B(b)]; }
+bool Input::GetGamepadButtonUp(GamepadButton b) { return I().padReleased[B(b)]; }
 
 void Input::Reset() { I() = InputState(); }
 

@@ -26,6 +26,9 @@ enum class KeyCode {
     LeftShift, LeftControl, F11,
     Count
 };
+/// Gamepad buttons by position (A is the bottom face button).
+enum class GamepadButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight, Count };
+
 /// "Escape", "Space", "LeftArrow", "W"...; KeyCode::None for an unknown name.
 KeyCode KeyCodeFromName(const std::string& name);
 const char* KeyCodeName(KeyCode key);
@@ -41,7 +44,8 @@ public:
     static bool GetMouseButtonUp(int button);
     static Vec2 mousePosition();  ///< pixels from the bottom-left corner
     /// "Mouse X", "Mouse Y": pointer movement this frame (pixels / 10); "Horizontal",
-    /// "Vertical": -1 to 1 from the arrows, WASD and a gamepad.
+    /// "Vertical": -1 to 1 from the arrows, WASD and a gamepad (left stick across, d-pad,
+    /// triggers: right forward, left back).
     static float GetAxis(const std::string& name);
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
@@ -59,6 +63,13 @@ public:
     /// Gamepad sticks and triggers, -1 to 1 (0 to 1 for triggers); held until changed.
     static void SetGamepadAxes(float leftX, float leftY, float rightTrigger, float leftTrigger, bool connected);
     static bool GamepadInUse();
+    static bool GamepadConnected();
+    /// The left stick, -1 to 1 each way, up positive.
+    static Vec2 GamepadStick();
+    static void QueueGamepadButton(GamepadButton button, bool down);
+    static bool GetGamepadButton(GamepadButton button);
+    static bool GetGamepadButtonDown(GamepadButton button);
+    static bool GetGamepadButtonUp(GamepadButton button);
 
     /// Turns the queued events into this frame's state. The frame loop calls it first.
     static void BeginFrame();

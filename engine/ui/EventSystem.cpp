@@ -4,20 +4,12 @@
 #include "engine/core/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiWalk.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
 
 namespace {
-void Collect(Transform* t, std::vector<Graphic*>& out) {
-    GameObject* o = t->gameObject;
-    if (!o->activeInHierarchy()) return;
-    for (auto& c : o->Components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled())
-            out.push_back(g);
-    for (Transform* child : t->Children()) Collect(child, out);
-}
-
 template <typename Pred>
 Component* FindUp(GameObject* from, Pred pred) {
     for (Transform* t = from->transform; t; t = t->Parent())
@@ -39,17 +31,28 @@ void EventSystem::Install() { Engine::AddSystem(&Instance()); }
 
 std::vector<Graphic*> EventSystem::Targets() const {
     std::vector<Graphic*> out;
-    for (Canvas* c : Canvas::Active()) Collect(c->transform, out);
+    WalkInterface([&](GameObject& o, const Rect*) {
+        for (auto& c : o.Components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->enabled()) out.push_back(g);
+    });
     return out;
 }
 
 GameObject* EventSystem::Raycast(Vec2 p) const {
-    auto targets = Targets();
-    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
-        auto* rt = (*it)->GetComponent<RectTransform>();
-        if (rt && rt->ScreenRect().Contains(p)) return (*it)->gameObject;
-    }
-    return nullptr;
+    // The last hit in drawing order is the one drawn on top.
+    GameObject* top = nullptr;
+    WalkInterface([&](GameObject& o, const Rect* clip) {
+        if (clip && !clip->Contains(p)) return;
+        auto* rt = o.GetComponent<RectTransform>();
+        if (!rt) return;
+        for (auto& c : o.Components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (!g || !g->raycastTarget || !g->enabled()) continue;
+            if (rt->ScreenRect().Contains(p)) top = &o;
+            return;
+        }
+    });
+    return top;
 }
 
 bool EventSystem::IsPointerOverUI(int fingerId) const {

@@ -22,6 +22,8 @@ public:
     static EventSystem& Instance();
 
     void BeginFrame() override;
+    /// Forgets every press in progress (a fresh start in tests and between runs).
+    void Clear() { presses_.clear(); }
 
     /// The topmost widget that receives touches at a screen point (bottom-left origin), or none.
     GameObject* Raycast(Vec2 screenPos) const;

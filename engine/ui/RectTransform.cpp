@@ -40,17 +40,13 @@ void RectTransform::Layout(Rect& layout, Vec2& origin, Vec2& scale) const {
     Transform* parentT = transform->Parent();
     RectTransform* parent = parentT ? parentT->gameObject->GetComponent<RectTransform>() : nullptr;
     if (gameObject->GetComponent<Canvas>() || !parent) {
+        // A canvas fills the screen; a rectangle with no rectangle above it anchors in its canvas.
         Canvas* c = GetCanvas();
-        Vec2 size = c ? c->CanvasSize() : Vec2(1280, 720);
-        if (gameObject->GetComponent<Canvas>() || !c) {
-            layout = {0, 0, size.x, size.y};
-            origin = {0, 0};
-            scale = {1, 1};
-            return;
-        }
+        Vec2 size = c ? c->CanvasSize() : Vec2(Canvas::referenceWidth, Canvas::referenceHeight);
         layout = {0, 0, size.x, size.y};
         origin = {0, 0};
         scale = {1, 1};
+        if (gameObject->GetComponent<Canvas>() || !c) return;
     } else {
         parent->Layout(layout, origin, scale);
     }
@@ -73,6 +69,13 @@ Rect RectTransform::CanvasRect() const {
     Vec2 a = origin + Vec2(layout.x, layout.y) * scale;
     Vec2 b = origin + Vec2(layout.x + layout.width, layout.y + layout.height) * scale;
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+Vec2 RectTransform::CanvasScale() const {
+    Rect layout;
+    Vec2 origin, scale;
+    Layout(layout, origin, scale);
+    return scale;
 }
 
 Rect RectTransform::ScreenRect() const {

@@ -31,6 +31,9 @@ public:
     Rect CanvasRect() const;
     /// In screen pixels from the bottom-left corner.
     Rect ScreenRect() const;
+    /// The scale this rectangle is drawn at: its own local scale times its parents', signs kept
+    /// (a negative scale mirrors).
+    Vec2 CanvasScale() const;
     Canvas* GetCanvas() const;
 
 private:

@@ -7,13 +7,45 @@
 
 namespace engine {
 
+namespace {
+RectTransform* AsRect(const Ref<Component>& c) { return c ? dynamic_cast<RectTransform*>(c.Get()) : nullptr; }
+}  // namespace
+
+Graphic* Button::TargetGraphic() const {
+    if (targetGraphic) return targetGraphic.Get();
+    return GetComponent<Graphic>();
+}
+
+void Scrollbar::SetValue(float v) {
+    v = Math::Clamp01(v);
+    if (v == value_) return;
+    value_ = v;
+    PlaceHandle();
+    onValueChanged.Invoke(v);
+}
+
+void Scrollbar::PlaceHandle() {
+    RectTransform* handle = AsRect(handleRect);
+    if (!handle) return;
+    float share = Math::Clamp01(size);
+    float lo = value_ * (1 - share);
+    if (direction == Direction::LeftToRight) {
+        handle->anchorMin = {lo, 0};
+        handle->anchorMax = {lo + share, 1};
+    } else {
+        handle->anchorMin = {0, lo};
+        handle->anchorMax = {1, lo + share};
+    }
+}
+
 void Scrollbar::OnDrag(Vec2, Vec2 delta) {
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
     Rect r = rt->ScreenRect();
-    float length = direction == Direction::LeftToRight ? r.width : r.height;
-    if (length <= 0) return;
-    SetValue(value_ + (direction == Direction::LeftToRight ? delta.x : delta.y) / length);
+    // The handle travels the part of the track it does not cover itself.
+    float travel = (direction == Direction::LeftToRight ? r.width : r.height) * (1 - Math::Clamp01(size));
+    if (travel <= 0) return;
+    SetValue(value_ + (direction == Direction::LeftToRight ? delta.x : delta.y) / travel);
 }
 
 void ScrollRect::SetNormalizedPosition(float v) {
@@ -23,26 +55,34 @@ void ScrollRect::SetNormalizedPosition(float v) {
 
 void ScrollRect::OnDrag(Vec2, Vec2 delta) {
     auto* view = GetComponent<RectTransform>();
-    auto* row = content ? dynamic_cast<RectTransform*>(content.Get()) : nullptr;
+    RectTransform* row = AsRect(content);
     if (!view || !row) return;
-    float spare = horizontal ? row->ScreenRect().width - view->ScreenRect().width
-                             : row->ScreenRect().height - view->ScreenRect().height;
+    Rect v = view->ScreenRect();
+    Rect r = row->ScreenRect();
+    float spare = horizontal ? r.width - v.width : r.height - v.height;
     if (spare <= 0) return;
-    // Dragging the row left shows what lies to the right.
-    SetNormalizedPosition(position_ - (horizontal ? delta.x : -delta.y) / spare);
+    // The row follows the finger: dragging it left (or up) shows what lies further on.
+    SetNormalizedPosition(position_ - (horizontal ? delta.x : delta.y) / spare);
 }
 
 void ScrollRect::LateUpdate() {
     if (scrollbar && scrollbar->value() != position_) position_ = scrollbar->value();
     auto* view = GetComponent<RectTransform>();
-    auto* row = content ? dynamic_cast<RectTransform*>(content.Get()) : nullptr;
+    RectTransform* row = AsRect(content);
     if (!view || !row) return;
     Rect v = view->CanvasRect();
     Rect r = row->CanvasRect();
+    // At 0 the row's left (bottom) edge meets the view's; at 1 its right (top) edge does.
     float spare = std::max(0.0f, horizontal ? r.width - v.width : r.height - v.height);
+    float shift = horizontal ? (v.x - spare * position_) - r.x : (v.y - spare * position_) - r.y;
+    // The row's position is in its parent's units; the parent may be scaled (a growing panel).
+    Transform* parentT = row->transform->Parent();
+    auto* parent = parentT ? parentT->gameObject->GetComponent<RectTransform>() : nullptr;
+    Vec2 parentScale = parent ? parent->CanvasScale() : Vec2(1);
+    float k = horizontal ? parentScale.x : parentScale.y;
+    if (k == 0) return;
     Vec2 p = row->anchoredPosition();
-    if (horizontal) p.x = -spare * position_;
-    else p.y = spare * position_;
+    (horizontal ? p.x : p.y) += shift / k;
     row->SetAnchoredPosition(p);
 }
 

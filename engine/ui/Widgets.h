@@ -49,6 +49,7 @@ public:
     int fontSize = 32;  ///< canvas units
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = true;  ///< break lines at spaces to fit the width
 };
 
 /// A component that hears pointer presses routed to it or to a child that receives touches.
@@ -68,6 +69,15 @@ public:
 class Button : public Component, public PointerTarget {
 public:
     bool interactable = true;
+    /// The graphic the button tints; none tints the first graphic on its own object.
+    Ref<Graphic> targetGraphic;
+    Vec4 normalColor{1, 1, 1, 1};
+    Vec4 pressedColor{0.784f, 0.784f, 0.784f, 1};
+    Vec4 disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
+    /// The tint its graphic is multiplied by now.
+    Vec4 CurrentTint() const { return !interactable ? disabledColor : held_ ? pressedColor : normalColor; }
+    Graphic* TargetGraphic() const;
+
     Event<> onClick;
     Event<> onPointerDown;
     Event<> onPointerUp;
@@ -91,26 +101,32 @@ private:
     bool held_ = false;
 };
 
-/// A value from 0 to 1 dragged along its length; a scroll view moves its content by it.
+/// A value from 0 to 1 dragged along its length; a scroll view moves its content by it. The
+/// handle, a child rectangle, covers `size` of the track and sits where the value says.
 class Scrollbar : public Component, public PointerTarget {
 public:
     enum class Direction { LeftToRight, BottomToTop };
     Direction direction = Direction::LeftToRight;
+    Ref<Component> handleRect;  ///< the handle's RectTransform; optional
+    float size = 0.2f;          ///< 0 to 1: the handle's share of the track
     Event<float> onValueChanged;
 
     float value() const { return value_; }
-    void SetValue(float v) {
-        v = Math::Clamp01(v);
-        if (v == value_) return;
-        value_ = v;
-        onValueChanged.Invoke(v);
-    }
+    /// Clamped to 0..1, as the widget does; listeners hear only real changes.
+    void SetValue(float v);
     void OnDrag(Vec2 screenPos, Vec2 delta) override;
     bool WantsDrag() const override { return true; }
+    void LateUpdate() override { PlaceHandle(); }
+    /// Moves the handle to the value along the track.
+    void PlaceHandle();
 
 private:
     float value_ = 0;
 };
+
+/// Clips what its children draw to its own rectangle, and touches outside it miss them
+/// (the viewport of a scrolling row).
+class RectMask : public Component {};
 
 /// A horizontally (or vertically) scrolling row: the content child slides by the scrollbar's value
 /// or by dragging across the view.
@@ -119,6 +135,7 @@ public:
     bool horizontal = true;
     Ref<Component> content;    ///< the RectTransform that holds the row
     Ref<Scrollbar> scrollbar;  ///< optional
+    /// 0: the row's start (left or bottom) at the view's edge; 1: its end at the other edge.
     float normalizedPosition() const { return position_; }
     void SetNormalizedPosition(float v);
     void OnDrag(Vec2 screenPos, Vec2 delta) override;

@@ -1,0 +1,27 @@
+// The game without a window: frames of 1/60 s of game time, one after another as fast as the
+// machine allows, drawn by the null render device (the interface is laid out and counted, no
+// pixels). Tests, the scripted player and the autopilot run on it.
+#pragma once
+#include <functional>
+#include <optional>
+
+#include "engine/platform/LoopEnd.h"
+
+namespace engine {
+
+struct HeadlessOptions {
+    std::optional<double> seconds;      ///< s of game time to run; none runs until the game quits
+    double frameSeconds = 1.0 / 60.0;   ///< s of time per frame
+    int width = 1280;                   ///< px, the screen the interface is laid out for
+    int height = 720;                   ///< px
+    bool render = true;                 ///< run the render system (null device) and the interface painter
+    /// Called before each frame; false ends the loop (Reason::Stopped).
+    std::function<bool()> beforeFrame;
+};
+
+class HeadlessLoop {
+public:
+    static LoopEnd Run(const HeadlessOptions& options);
+};
+
+}  // namespace engine
