@@ -24,6 +24,7 @@ bool ParseUnsigned(const std::string& text, unsigned& out) {
 const char* UsageText() {
     return "usage: dinohaul [--headless] [--seconds S] [--data-dir DIR] [--scene NAME]\n"
            "                [--offline | --online] [--seed N] [--script FILE]\n"
+           "                [--fullscreen] [--screenshot FILE --at SECONDS]\n"
            "       dinohaul --data-dir DIR --dump-prefs\n"
            "  --headless       run without a window, on a stepped clock (60 frames a second)\n"
            "  --seconds S      stop after S seconds of game time\n"
@@ -32,6 +33,8 @@ const char* UsageText() {
            "  --offline        behave as if no network were reachable; --online as if one were\n"
            "  --seed N         seed the game's random numbers\n"
            "  --script FILE    play the scripted player's lines (implies --headless)\n"
+           "  --fullscreen     start in full screen (F11 switches at any time)\n"
+           "  --screenshot F --at S  write a PNG of the frame shown at game time S and exit\n"
            "  --dump-prefs     print every stored key: key, tab, int or text, tab, value\n";
 }
 
@@ -81,6 +84,18 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 return std::nullopt;
             }
             options.seed = seed;
+        } else if (arg == "--fullscreen") {
+            options.fullScreen = true;
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshot)) return std::nullopt;
+        } else if (arg == "--at") {
+            double s = 0;
+            if (!value(text)) return std::nullopt;
+            if (!ParseNumber(text, s) || s < 0) {
+                error = "--at needs a number of seconds, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            options.screenshotAt = s;
         } else if (arg == "--dump-prefs") {
             options.dumpPrefs = true;
         } else if (arg == "--script") {
@@ -90,6 +105,14 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             error = "unknown argument \"" + arg + "\"";
             return std::nullopt;
         }
+    }
+    if (options.screenshot.empty() != !options.screenshotAt) {
+        error = "--screenshot FILE and --at SECONDS go together";
+        return std::nullopt;
+    }
+    if (!options.screenshot.empty() && options.headless) {
+        error = "a screenshot needs the window: drop --headless (and --script)";
+        return std::nullopt;
     }
     if (options.dumpPrefs && options.dataDir.empty()) {
         error = "--dump-prefs needs --data-dir DIR";

@@ -15,6 +15,9 @@ struct AppOptions {
     std::optional<unsigned> seed;
     bool dumpPrefs = false;
     std::string script;
+    bool fullScreen = false;
+    std::string screenshot;              ///< PNG written of the frame shown at `screenshotAt`
+    std::optional<double> screenshotAt;  ///< s of game time
 };
 
 /// Parses argv; on a malformed or unknown argument returns none and sets `error`.

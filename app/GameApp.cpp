@@ -1,12 +1,15 @@
 #include "app/GameApp.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 #include "app/ScriptPlayer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/HeadlessLoop.h"
+#include "engine/platform/WindowedLoop.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -34,6 +37,12 @@ void ApplyNetwork(AppOptions::Network network) {
         case AppOptions::Network::Offline: Application::SetReachabilityOverride(Application::ReachabilityOverride::Offline); break;
         case AppOptions::Network::Online: Application::SetReachabilityOverride(Application::ReachabilityOverride::Online); break;
     }
+}
+
+bool DisplayPresent() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
 }
 
 void Shutdown() {
@@ -95,38 +104,62 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     Log::OpenFile((fs::path(dataDir) / "dinohaul.log").string());
     if (options.seed) Random::Seed(*options.seed);
     ApplyNetwork(options.network);
-    if (!options.headless) Log::Info("No window in this build yet: running headless");
+    bool headless = options.headless;
+    if (!headless && !DisplayPresent()) {
+        if (!options.screenshot.empty()) {
+            err << "dinohaul: a screenshot needs a display (try xvfb-run)\n";
+            Shutdown();
+            return 1;
+        }
+        Log::Info("No display: running headless");
+        headless = true;
+    }
 
     EventSystem::Install();
     PhysicsSystem::Install();
-    for (const std::string& problem : AudioSystem::Init({options.headless, "", AudioSystem::DefaultSoundFolder()}))
+    for (const std::string& problem : AudioSystem::Init({headless, "", AudioSystem::DefaultSoundFolder()}))
         Log::Warning(problem);
     if (options.scene.empty()) SceneManager::LoadScene(0);
     else SceneManager::LoadScene(options.scene);
     SceneManager::ProcessLoads();
 
     double limit = options.seconds ? *options.seconds : (script ? scriptTimeLimit : INFINITY);
-    long long frames = std::isinf(limit) ? -1 : std::llround(limit / headlessFrame);
     int status = 0;
-    for (long long frame = 0; frames < 0 || frame < frames; ++frame) {
-        if (script) {
-            auto s = script->BeforeFrame(out);
-            if (s == ScriptPlayer::Status::Failed) {
-                err << script->Failure() << "\n";
-                status = 1;
-                break;
-            }
-            if (s == ScriptPlayer::Status::Passed) break;
+    auto beforeFrame = [&]() -> bool {
+        if (!script) return true;
+        auto s = script->BeforeFrame(out);
+        if (s == ScriptPlayer::Status::Failed) {
+            err << script->Failure() << "\n";
+            status = 1;
+            return false;
         }
-        Engine::Frame(headlessFrame);
-        if (Engine::QuitRequested()) {
-            status = Engine::ExitCode();
-            break;
-        }
-        if (script && frame + 1 == frames) {
-            err << options.script << ": the script was still running after " << limit << " s of game time\n";
+        return s != ScriptPlayer::Status::Passed;
+    };
+    LoopEnd end;
+    if (headless) {
+        HeadlessOptions loop;
+        if (!std::isinf(limit)) loop.seconds = limit;
+        loop.beforeFrame = beforeFrame;
+        end = HeadlessLoop::Run(loop);
+    } else {
+        WindowedOptions loop;
+        loop.window.fullScreen = options.fullScreen;
+        if (!std::isinf(limit)) loop.seconds = limit;
+        loop.beforeFrame = beforeFrame;
+        loop.screenshotAt = options.screenshotAt;
+        loop.screenshotPath = options.screenshot;
+        // A screenshot run steps a fixed 1/60 s a frame, so it shows the same picture every time.
+        loop.fixedStep = options.screenshotAt.has_value();
+        end = WindowedLoop::Run(loop);
+        if (end.reason == LoopEnd::Reason::Failed) {
+            err << "dinohaul: " << end.error << "\n";
             status = 1;
         }
+    }
+    if (end.reason == LoopEnd::Reason::Quit) status = end.exitCode;
+    if (script && end.reason == LoopEnd::Reason::TimeUp) {
+        err << options.script << ": the script was still running after " << limit << " s of game time\n";
+        status = 1;
     }
     Shutdown();
     return status;

@@ -13,7 +13,6 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err);
 /// Prints every stored key of the store in `dataDir`, sorted: key, tab, int or text, tab, value.
 int DumpPrefs(const std::string& dataDir, std::ostream& out, std::ostream& err);
 
-constexpr double headlessFrame = 1.0 / 60;  ///< s of game time per headless frame
 /// A script that has not ended after this much game time has hung.
 constexpr double scriptTimeLimit = 3600;
 
