@@ -39,12 +39,12 @@ GameObject* Solid(Scene& scene, const std::string& name, std::shared_ptr<Mesh> m
 void BuildWorld(Scene& scene) {
     RenderSettings::Reset();
     RenderSettings::fog = true;
-    RenderSettings::fogColor = {0.70f, 0.76f, 0.82f, 1};
+    RenderSettings::fogColor = {0.78f, 0.76f, 0.70f, 1};  // a warm haze, apart from the sky
     RenderSettings::fogStartDistance = 25;
     RenderSettings::fogEndDistance = 150;
     Sky sky;
     sky.top = {0.12f, 0.30f, 0.72f};
-    sky.horizon = {0.70f, 0.76f, 0.82f};
+    sky.horizon = {0.66f, 0.80f, 0.97f};
     RenderSettings::skybox = Material::Skybox(sky, "ShowcaseSky");
 
     GameObject* camera = scene.CreateObject("Main Camera");

@@ -1,10 +1,8 @@
 // dinohaul as a maintainer or a player starts it: arguments, the headless runs of the first and
 // the second start, the store dump and the scripted player, each as a real process.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,45 +10,16 @@
 
 #include "app/AppOptions.h"
 #include "tests/support/GameHarness.h"
-
-extern char** environ;
+#include "tests/support/GameProcess.h"
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using Result = testsupport::ProcessResult;
+using testsupport::ReadWholeFile;
 
 /// Runs dinohaul with these arguments, its output kept in files under `dir`.
 Result RunGame(const std::string& dir, std::vector<std::string> args) {
-    args.insert(args.begin(), DINOHAUL_EXE);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Result r;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int raw = 0;
-        waitpid(pid, &raw, 0);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = ReadFile(outPath);
-    r.err = ReadFile(errPath);
-    return r;
+    return testsupport::RunProcess(DINOHAUL_EXE, std::move(args), dir);
 }
 
 class CommandLineTest : public ::testing::Test {
@@ -78,7 +47,7 @@ TEST_F(CommandLineTest, FirstStartWaitsOnTheGiftAndTheSecondOpensTheMenu) {
     // The menu's first start wrote the first-run values: the menu scene really loaded.
     EXPECT_NE(dump.out.find("UnlockedLevels\tint\t1\n"), std::string::npos) << dump.out;
     // The log also went to the data folder.
-    EXPECT_NE(ReadFile(Data() + "/dinohaul.log").find("CallToOpenMenuScene"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(Data() + "/dinohaul.log").find("CallToOpenMenuScene"), std::string::npos);
 }
 
 TEST_F(CommandLineTest, ClaimScriptPassesAndAWrongExpectationFailsWithItsLine) {
