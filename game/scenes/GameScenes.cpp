@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/CallbacksController.h"
 #include "game/engagement/WelcomeGiftPage.h"
@@ -34,6 +35,10 @@ void GoThroughLoading(const std::string& scene) {
 // The start scene: the session controller's persistent object, with the overlay and the pop-ups
 // it opens over later scenes on a canvas that draws above every page.
 SceneBuild BuildStartScene(Scene& scene) {
+    // The start scene shows no world: its camera only clears to the game's backdrop colour.
+    auto* backdrop = scene.CreateObject("Main Camera")->AddComponent<Camera>();
+    backdrop->clearFlags = ClearMode::Colour;
+    backdrop->backgroundColor = ui::Colors::background;
     GameObject* session = scene.CreateObject("SessionController");
     session->AddComponent<DontDestroy>();
     auto* controller = session->AddComponent<AdManager>();
