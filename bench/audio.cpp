@@ -2,6 +2,8 @@
 // (a busy level: trucks, gates, dinosaurs), on the silent output and on OpenAL Soft's mixer.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
+
 #include <cmath>
 #include <vector>
 
@@ -77,10 +79,4 @@ BENCHMARK(BM_AudioFrameOpenAl);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    engine::Log::SetEcho(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+DINOHAUL_BENCHMARK_MAIN()
