@@ -1,5 +1,6 @@
 #include "engine/core/Math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::Math {
@@ -36,6 +37,25 @@ Vec3 EulerAngles(const Quat& qIn) {
         z = 0;
     }
     return Vec3(Repeat360(x * Rad2Deg), Repeat360(y * Rad2Deg), Repeat360(z * Rad2Deg));
+}
+
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    // The critically damped spring x(t) = (x0 + (v0 + w x0) t) e^(-w t), with a rational
+    // approximation of the exponential that stays stable for long steps.
+    float omega = 2.0f / smoothTime;
+    float x = omega * deltaTime;
+    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = current - target;
+    float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * decay;
+    return target + (change + temp) * decay;
+}
+
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float deltaTime) {
+    return {SmoothDamp(current.x, target.x, velocity.x, smoothTime, deltaTime),
+            SmoothDamp(current.y, target.y, velocity.y, smoothTime, deltaTime),
+            SmoothDamp(current.z, target.z, velocity.z, smoothTime, deltaTime)};
 }
 
 }  // namespace engine::Math

@@ -32,6 +32,12 @@ Vec3 EulerAngles(const Quat& q);
 
 /// Angle in [0, 360).
 float Repeat360(float deg);
+
+/// One step of a critically damped spring from `current` towards `target`: it arrives in about
+/// `smoothTime` seconds without overshooting and without a speed limit. `velocity` carries the
+/// spring's state from step to step (units per second).
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float deltaTime);
 }  // namespace Math
 
 }  // namespace engine
