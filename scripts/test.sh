@@ -6,7 +6,11 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 dir=build-tests
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [ "${DINOHAUL_SANITIZE:-0}" = 1 ]; then dir=build-asan; flags+=(-DDINOHAUL_SANITIZE=ON); fi
+if [ "${DINOHAUL_SANITIZE:-0}" = 1 ]; then
+  dir=build-asan
+  flags+=(-DDINOHAUL_SANITIZE=ON)
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+fi
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 cd "$dir"

@@ -103,6 +103,8 @@ TEST_F(AudioSourcePlaybackTest, EachWayOfSilencingASourceIsHeardAsSilence) {
     for (const SilenceCase& c : cases) {
         SCOPED_TRACE(c.name);
         AudioSource* source = Speaker(Tone(440.0f, 5.0f));
+        // The object may be destroyed by the case; the handle says so where the pointer cannot.
+        Ref<GameObject> object = source->gameObject;
         source->loop = true;
         source->Play();
         // Loud first, so the silence below is the case's doing and not a source that never played.
@@ -112,7 +114,7 @@ TEST_F(AudioSourcePlaybackTest, EachWayOfSilencingASourceIsHeardAsSilence) {
         Listen(1.0 / 60.0);
         EXPECT_LT(Listen(0.2).Loudness(), kSilence);
         AudioListener::volume = 1.0f;
-        if (source->gameObject && !source->gameObject->IsDestroyPending()) Destroy(source->gameObject);
+        if (object && !object->IsDestroyPending()) Destroy(object.Get());
         Listen(0.05);
     }
 }
