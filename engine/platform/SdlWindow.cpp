@@ -47,7 +47,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
 SdlWindow::~SdlWindow() {
     if (context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
     if (window) SDL_DestroyWindow(window);
+#if defined(__SANITIZE_ADDRESS__)
+    // Sanitizer builds keep the display and GL driver loaded until the process ends: once the
+    // driver is unloaded, the leak checker can no longer tell its own memory from ours.
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+#else
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+#endif
 }
 
 void SdlWindow::SetFullScreen(bool on) {
