@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "game/content/LevelCatalog.h"
+
 namespace app {
 
 namespace {
@@ -25,6 +27,7 @@ const char* UsageText() {
     return "usage: dinohaul [--headless] [--seconds S] [--data-dir DIR] [--scene NAME]\n"
            "                [--offline | --online] [--seed N] [--script FILE]\n"
            "                [--fullscreen] [--screenshot FILE --at SECONDS]\n"
+           "                [--truck T] [--autopilot] [--laps N] [--level N]\n"
            "       dinohaul --data-dir DIR --dump-prefs\n"
            "  --headless       run without a window, on a stepped clock (60 frames a second)\n"
            "  --seconds S      stop after S seconds of game time\n"
@@ -35,6 +38,11 @@ const char* UsageText() {
            "  --script FILE    play the scripted player's lines (implies --headless)\n"
            "  --fullscreen     start in full screen (F11 switches at any time)\n"
            "  --screenshot F --at S  write a PNG of the frame shown at game time S and exit\n"
+           "  --truck T        the test track's truck, from 0 (with --scene TestTrack)\n"
+           "  --autopilot      the autopilot drives the test track's truck\n"
+           "  --laps N         time N laps of the test track, a line each, then exit: 0 when the\n"
+           "                   cargo stayed aboard throughout, 1 when it did not\n"
+           "  --level N        the level to play, 1 to 15 (with --scene Playarea; --truck picks its truck)\n"
            "  --dump-prefs     print every stored key: key, tab, int or text, tab, value\n";
 }
 
@@ -96,6 +104,28 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 return std::nullopt;
             }
             options.screenshotAt = s;
+        } else if (arg == "--truck" || arg == "--laps") {
+            // Whole numbers; the truck's upper bound is the catalog's, checked when it is read.
+            unsigned n = 0;
+            if (!value(text)) return std::nullopt;
+            const bool laps = arg == "--laps";
+            if (!ParseUnsigned(text, n) || n > 10000 || (laps && n < 1)) {
+                error = laps ? "--laps needs a number of laps from 1 to 10000, not \"" + text + "\""
+                             : "--truck needs a truck number from 0, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            (laps ? options.laps : options.truck) = static_cast<int>(n);
+        } else if (arg == "--level") {
+            unsigned n = 0;
+            if (!value(text)) return std::nullopt;
+            if (!ParseUnsigned(text, n) || n < 1 || n > static_cast<unsigned>(game::LevelCatalog::levelCount)) {
+                error = "--level needs a level number from 1 to " + std::to_string(game::LevelCatalog::levelCount) +
+                        ", not \"" + text + "\"";
+                return std::nullopt;
+            }
+            options.level = static_cast<int>(n);
+        } else if (arg == "--autopilot") {
+            options.autopilot = true;
         } else if (arg == "--dump-prefs") {
             options.dumpPrefs = true;
         } else if (arg == "--script") {

@@ -18,6 +18,11 @@ struct AppOptions {
     bool fullScreen = false;
     std::string screenshot;              ///< PNG written of the frame shown at `screenshotAt`
     std::optional<double> screenshotAt;  ///< s of game time
+    // The test track (--scene TestTrack).
+    int truck = 0;           ///< truck number, from 0
+    bool autopilot = false;  ///< the autopilot drives
+    int laps = 0;            ///< laps to time before exiting; 0 drives on
+    std::optional<int> level;  ///< the level to play (with --scene Playarea), from 1
 };
 
 /// Parses argv; on a malformed or unknown argument returns none and sets `error`.

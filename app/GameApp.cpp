@@ -18,7 +18,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
+#include "game/menus/CarSelectionHandler.h"
+#include "game/menus/LevelSelectionHandler.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/TestTrackScene.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -96,6 +99,14 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
         SceneManager::ClearBuild();
         return 2;
     }
+    // Reads the truck and cargo files (a broken one stops here) and sets up the test track's options.
+    if (int status = game::TestTrackScene::Prepare({options.truck, 0, options.autopilot, options.laps, &out}, err)) {
+        SceneManager::ClearBuild();
+        return status;
+    }
+    // The choices the selection pages would have made: the level (when given) and the truck.
+    if (options.level) game::LevelSelectionHandler::LevelToLoad = *options.level;
+    game::CarSelectionHandler::carIndex = options.truck;
 
     // The store and the log come first: everything after may write to them.
     std::string dataDir = DataDir(options);

@@ -14,6 +14,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Widgets.h"
+#include "vehicle/Autopilot.h"
 
 using namespace engine;
 
@@ -59,6 +60,8 @@ std::string Check(const std::string& verb, const std::vector<std::string>& words
         if (!words.empty()) return verb + " without arguments";
     } else if (verb == "key") {
         if (words.size() != 1 || KeyCodeFromName(words[0]) == KeyCode::None) return "key NAME (Escape, Space, W, ...)";
+    } else if (verb == "autopilot") {
+        if (words.size() != 1 || (words[0] != "on" && words[0] != "off")) return "autopilot on or autopilot off";
     } else if (verb == "expect") {
         if (words.empty()) return "expect log TEXT, expect pref KEY VALUE or expect scene NAME";
         const std::string& what = words[0];
@@ -67,7 +70,7 @@ std::string Check(const std::string& verb, const std::vector<std::string>& words
         if (what == "scene" && words.size() == 2) return "";
         return "expect log TEXT, expect pref KEY VALUE or expect scene NAME";
     } else {
-        return "a line that starts with wait, press, buttons, key, expect or quit";
+        return "a line that starts with wait, press, buttons, key, autopilot, expect or quit";
     }
     return "";
 }
@@ -187,6 +190,17 @@ bool ScriptPlayer::Run(const Line& line, std::ostream& out, Status& status) {
         Input::QueueKey(key, true);
         keyPending_ = static_cast<int>(key);
         return false;
+    }
+    if (line.verb == "autopilot") {
+        // The truck's own autopilot takes the wheel from the player, or hands it back.
+        GameObject* truck = GameObject::Find("PlayerCar");
+        auto* pilot = truck ? truck->GetComponent<vehicle::Autopilot>() : nullptr;
+        if (!pilot) {
+            status = Fail(line, "a truck \"PlayerCar\" with an autopilot", truck ? "a truck without one" : "no truck");
+            return true;
+        }
+        pilot->SetEnabled(w[0] == "on");
+        return true;
     }
     if (line.verb == "quit") {
         status = Status::Passed;

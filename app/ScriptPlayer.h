@@ -1,6 +1,6 @@
 // The scripted player: a text file of lines run frame by frame against the running game, for
-// quality checks. Lines: wait SECONDS, press NAME, buttons, key NAME, expect log TEXT,
-// expect pref KEY VALUE, expect scene NAME, quit; '#' starts a comment.
+// quality checks. Lines: wait SECONDS, press NAME, buttons, key NAME, autopilot on|off,
+// expect log TEXT, expect pref KEY VALUE, expect scene NAME, quit; '#' starts a comment.
 #pragma once
 #include <optional>
 #include <ostream>

@@ -7,13 +7,14 @@
 #include "engine/ui/Widgets.h"
 #include "game/ads/CallbacksController.h"
 #include "game/engagement/WelcomeGiftPage.h"
-#include "game/menus/LevelSelectionHandler.h"
-#include "game/scenes/PlaceholderPage.h"
+#include "game/scenes/MenuScene.h"
+#include "game/scenes/PlayareaScene.h"
+#include "game/scenes/SelectionScene.h"
 #include "game/scenes/ShowcaseScene.h"
+#include "game/scenes/TestTrackScene.h"
 #include "game/scenes/UiKit.h"
 #include "game/session/AdManager.h"
 #include "game/session/DontDestroy.h"
-#include "game/session/GameEnums.h"
 #include "game/session/LoadingPage.h"
 
 using namespace engine;
@@ -25,12 +26,6 @@ namespace {
 constexpr Vec2 centre{0.5f, 0.5f};
 constexpr Vec2 top{0.5f, 1.0f};
 constexpr Vec2 bottom{0.5f, 0.0f};
-
-/// Through the loading page, as every page that changes scene that way does.
-void GoThroughLoading(const std::string& scene) {
-    GameEnums::SceneToLoad = scene;
-    SceneManager::LoadScene("LoadingScene");
-}
 
 // The start scene: the session controller's persistent object, with the overlay and the pop-ups
 // it opens over later scenes on a canvas that draws above every page.
@@ -65,30 +60,6 @@ SceneBuild BuildStartScene(Scene& scene) {
     gift->ClaimBtn = claim;
 }
 
-/// A page of a later step: its name, a line on what it will be, and its ways out.
-struct Exit {
-    std::string button;
-    std::string label;
-    std::function<void()> go;
-};
-
-SceneBuild BuildPlaceholder(Scene& scene, std::string title, std::string note, bool isMenu, std::vector<Exit> exits) {
-    GameObject* canvas = ui::MakeCanvas(scene, "Canvas", 0);
-    Image* page = ui::MakeFullScreen(canvas->transform, "PlaceholderPage", ui::Colors::background);
-    auto* placeholder = page->gameObject->AddComponent<PlaceholderPage>();
-    placeholder->isMenu = isMenu;
-    co_yield 0.5f;
-    ui::MakeText(page->transform, "Title", title, 64, top, {0, -90}, {1000, 100});
-    ui::MakeText(page->transform, "Note", note, 28, centre, {0, 80}, {1100, 60});
-    placeholder->status = ui::MakeText(page->transform, "Status", "", 30, centre, {0, 20}, {1100, 50});
-    float x = -(static_cast<float>(exits.size()) - 1) * 170;
-    for (auto& exit : exits) {
-        Button* button = ui::MakeButton(page->transform, exit.button, exit.label, bottom, {x, 120}, {300, 90});
-        button->onClick.Add(exit.go);
-        x += 340;
-    }
-}
-
 SceneBuild BuildLoadingScene(Scene& scene) {
     GameObject* canvas = ui::MakeCanvas(scene, "Canvas", 0);
     Image* page = ui::MakeFullScreen(canvas->transform, "LoadingPage", ui::Colors::background);
@@ -106,26 +77,13 @@ SceneBuild BuildLoadingScene(Scene& scene) {
 
 void RegisterGameScenes() {
     SceneManager::AddToBuild("Start", BuildStartScene);
-    SceneManager::AddToBuild("MenuScene", [](Scene& s) {
-        return BuildPlaceholder(s, "Dino Haul", "Main menu (placeholder until the menu page is built)", true,
-                                {{"PlayBtn", "Play", [] { GoThroughLoading("LevelsSelection"); }}});
-    });
+    SceneManager::AddToBuild("MenuScene", BuildMenuScene);
     SceneManager::AddToBuild("LoadingScene", BuildLoadingScene);
-    SceneManager::AddToBuild("LevelsSelection", [](Scene& s) {
-        return BuildPlaceholder(s, "Choose your truck and level",
-                                "Selection pages (placeholder until they are built)", false,
-                                {{"BackBtn", "Back", [] { SceneManager::LoadScene("MenuScene"); }},
-                                 {"Level1Btn", "Level 1", [] {
-                                      LevelSelectionHandler::LevelToLoad = 1;
-                                      GoThroughLoading("Playarea");
-                                  }}});
-    });
-    SceneManager::AddToBuild("Playarea", [](Scene& s) {
-        return BuildPlaceholder(s, "The level", "Level play (placeholder until the levels are built)", false,
-                                {{"HomeBtn", "Home", [] { GoThroughLoading("LevelsSelection"); }}});
-    });
+    SceneManager::AddToBuild("LevelsSelection", BuildSelectionScene);
+    SceneManager::AddToBuild("Playarea", BuildPlayareaScene);
     // Development pages, reached with --scene.
     SceneManager::AddToBuild("Showcase", BuildShowcaseScene);
+    SceneManager::AddToBuild(TestTrackScene::name, TestTrackScene::Build);
 }
 
 }  // namespace game

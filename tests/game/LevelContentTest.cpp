@@ -44,7 +44,9 @@ TEST_F(LevelContentTest, FifteenLevelsGrowInLengthAndEachHasItsOwnRoad) {
         if (level.number == 1) firstLength = length;
         if (level.number == 15) lastLength = length;
         for (const auto& other : levels)
-            if (other.number < level.number) EXPECT_NE(other.roadPoints, level.roadPoints) << "same road as level " << other.number;
+            if (other.number < level.number) {
+                EXPECT_NE(other.roadPoints, level.roadPoints) << "same road as level " << other.number;
+            }
     }
     EXPECT_GT(lastLength, 2 * firstLength);
 }

@@ -1,0 +1,81 @@
+// The level scene, headless with real physics: what building it costs (the world, the driving screen,
+// the pages and the tutorial) and how fast its play runs against real time, truck and cargo aboard.
+// Content: whatever the level scene's provider gives (the built-in practice level until the game's
+// content is plugged in).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "bench/BenchMain.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "game/level/GameManager.h"
+#include "game/menus/LevelSelectionHandler.h"
+#include "game/scenes/GameScenes.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double frame = 1.0 / 60;
+
+void Begin() {
+    Engine::Reset();
+    SceneManager::ClearBuild();
+    game::RegisterGameScenes();
+    EventSystem::Install();
+    PhysicsSystem::Install();
+    Prefs::SetInt("Tutorial", 1);
+    game::LevelSelectionHandler::LevelToLoad = 1;
+}
+
+void End() {
+    Engine::Reset();
+    PhysicsSystem::Shutdown();
+    SceneManager::ClearBuild();
+}
+
+// Loading the level scene and its first frame, where the level, truck and pages come to life.
+void BM_LevelSceneLoad(benchmark::State& state) {
+    Begin();
+    for (auto _ : state) {
+        SceneManager::LoadScene("Playarea");
+        SceneManager::ProcessLoads();
+        Engine::Frame(frame);
+        benchmark::DoNotOptimize(game::GameManager::mee.Get());
+    }
+    state.counters["objects"] = static_cast<double>(SceneManager::GetActiveScene()->ObjectCount());
+    End();
+}
+BENCHMARK(BM_LevelSceneLoad)->Unit(benchmark::kMillisecond);
+
+// One second of play (60 frames, 50 physics steps) after the introduction, the truck standing with
+// its cargo aboard and the clock running; "realtime" is how many seconds of play one second of this
+// machine's time runs.
+void BM_LevelPlaySecond(benchmark::State& state) {
+    Begin();
+    SceneManager::LoadScene("Playarea");
+    SceneManager::ProcessLoads();
+    for (int i = 0; i < 240; ++i) Engine::Frame(frame);  // past the introduction, the cargo aboard
+    double played = 0, spent = 0;
+    for (auto _ : state) {
+        // The budget is topped up, so every second measured is one of play, never of the pages.
+        if (auto* level = game::GameManager::mee.Get(); level && !level->LevelTime.empty()) level->LevelTime[0] = 90;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 60; ++i) Engine::Frame(frame);
+        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        played += 1;
+    }
+    state.counters["realtime"] = spent > 0 ? played / spent : 0;
+    state.counters["ended"] = game::GameManager::mee && game::GameManager::mee->lvlLc ? 1 : 0;
+    End();
+}
+BENCHMARK(BM_LevelPlaySecond)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+DINOHAUL_BENCHMARK_MAIN();

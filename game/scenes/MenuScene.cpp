@@ -1,0 +1,115 @@
+#include "game/scenes/MenuScene.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "game/menus/MenuPageHandler.h"
+#include "game/menus/MenuWidgets.h"
+#include "game/scenes/UiKit.h"
+
+using namespace engine;
+
+namespace game {
+
+namespace {
+
+using Icon = MenuArt::Icon;
+using Palette = MenuWidgets::Palette;
+constexpr Vec2 centre{0.5f, 0.5f}, top{0.5f, 1}, bottom{0.5f, 0}, topLeft{0, 1}, topRight{1, 1};
+
+GameObject* Page(Transform* parent, const std::string& name) {
+    GameObject* page = GameObject::Create(name, parent);
+    page->AddComponent<RectTransform>()->Stretch();
+    return page;
+}
+
+/// The dispatcher hears the button's own name, as the scene set it.
+void Bind(Button* button, MenuPageHandler* handler) {
+    Ref<MenuPageHandler> page = handler;
+    GameObject* object = button->gameObject;
+    button->onClick.Add([page, object] {
+        if (page) page->OnButtonClicked(object->name);
+    });
+}
+
+void BuildMenuPage(Transform* root, MenuPageHandler* handler) {
+    GameObject* page = Page(root, "MenuPage");
+    Transform* t = page->transform;
+    handler->MenuPage = page;
+    MenuWidgets::Label(t, "Title", "DINO HAUL", 120, top, {0, -150}, {1100, 150});
+    MenuWidgets::Label(t, "Subtitle", "PREHISTORIC  TRUCK  TRANSPORT", 32, top, {0, -240}, {1000, 50}, true, Palette::gold);
+    handler->TotalCoinsText = MenuWidgets::CoinBadge(t, "CoinBadge", topRight, {-165, -62});
+    Bind(MenuWidgets::RoundButton(t, "SettingBtn", Icon::Gear, topLeft, {72, -70}, 96, Palette::blue), handler);
+
+    Bind(MenuWidgets::BigButton(t, "PlayBtn", "PLAY", bottom, {0, 250}, {400, 124}, Palette::play, Icon::Play), handler);
+    struct Small {
+        const char* name;
+        Icon icon;
+        const char* caption;
+        Vec4 colour;
+    };
+    const Small row[] = {{"RateUsBtn", Icon::Star, "Rate Us", Palette::orange},
+                         {"AchievementBtn", Icon::Trophy, "Awards", Palette::blue},
+                         {"LeaderboardBtn", Icon::Podium, "Leaders", Palette::blue},
+                         {"FreeGiftBtn", Icon::Gift, "Free Gift", Palette::purple},
+                         {"MoreGameBtn", Icon::Games, "More Games", Palette::orange}};
+    float x = -2 * 150;
+    for (const Small& s : row) {
+        Bind(MenuWidgets::RoundButton(t, s.name, s.icon, bottom, {x, 100}, 88, s.colour, s.caption), handler);
+        x += 150;
+    }
+}
+
+void BuildSettingsPage(Transform* root, MenuPageHandler* handler) {
+    GameObject* page = Page(root, "SettingsPage");
+    handler->SettingsPage = page;
+    // The veil takes the touches, so the menu below cannot be pressed through it.
+    auto* veil = page->AddComponent<Image>();
+    veil->color = {0.02f, 0.03f, 0.08f, 0.6f};
+    Image* card = MenuWidgets::Card(page->transform, "SettingsCard", centre, {0, -10}, {660, 520});
+    Transform* t = card->transform;
+    MenuWidgets::Label(t, "Title", "SETTINGS", 58, top, {0, -62}, {600, 80});
+
+    MenuWidgets::Picture(t, "SoundIcon", MenuArt::IconPicture(Icon::SoundOn, 96), top, {-210, -170}, {70, 70});
+    MenuWidgets::Label(t, "SoundLabel", "Sound", 40, top, {-90, -170}, {200, 60});
+    Button* on = MenuWidgets::BigButton(t, "SoundOnBtn", "ON", top, {150, -170}, {200, 84}, Palette::play, Icon::SoundOn);
+    Button* off = MenuWidgets::BigButton(t, "SoundOFFBtn", "OFF", top, {150, -170}, {200, 84}, Palette::red, Icon::SoundOff);
+    Bind(on, handler);
+    Bind(off, handler);
+    handler->SoundONBtn = on->gameObject;
+    handler->SoundOFFBtn = off->gameObject;
+    off->gameObject->SetActive(false);
+
+    Bind(MenuWidgets::BigButton(t, "MoreGamesBtn", "MORE GAMES", centre, {-150, -30}, {270, 84}, Palette::orange, Icon::Games),
+         handler);
+    Bind(MenuWidgets::BigButton(t, "Settings_ShareBtn", "SHARE", centre, {150, -30}, {270, 84}, Palette::purple, Icon::Share),
+         handler);
+    Bind(MenuWidgets::BigButton(t, "HomeBtn", "HOME", bottom, {0, 75}, {300, 96}, Palette::blue, Icon::Home), handler);
+    page->SetActive(false);
+}
+
+}  // namespace
+
+SceneBuild BuildMenuScene(Scene& scene) {
+    // The pages cover the whole screen; the camera only clears behind them.
+    GameObject* camera = scene.CreateObject("Main Camera");
+    camera->tag = "MainCamera";
+    auto* view = camera->AddComponent<Camera>();
+    view->clearFlags = ClearMode::Colour;
+    view->backgroundColor = ui::Colors::background;
+    camera->AddComponent<AudioListener>();
+    auto* handler = scene.CreateObject("MenuPageHandler")->AddComponent<MenuPageHandler>();
+    co_yield 0.2f;
+
+    GameObject* canvas = ui::MakeCanvas(scene, "Canvas", 0);
+    MenuWidgets::Backdrop(canvas->transform, "Backdrop", 0);
+    co_yield 0.5f;
+    BuildMenuPage(canvas->transform, handler);
+    co_yield 0.8f;
+    BuildSettingsPage(canvas->transform, handler);
+}
+
+}  // namespace game
