@@ -18,6 +18,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/core/ContentReader.h"
+#include "game/content/GameContent.h"
 #include "game/menus/CarSelectionHandler.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/scenes/GameScenes.h"
@@ -103,6 +105,14 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     if (int status = game::TestTrackScene::Prepare({options.truck, 0, options.autopilot, options.laps, &out}, err)) {
         SceneManager::ClearBuild();
         return status;
+    }
+    // The levels go to the level scene now, so a broken level file stops the start, not a level.
+    try {
+        game::GameContent::Install();
+    } catch (const ContentError& e) {
+        err << "dinohaul: " << e.what() << "\n";
+        SceneManager::ClearBuild();
+        return 2;
     }
     // The choices the selection pages would have made: the level (when given) and the truck.
     if (options.level) game::LevelSelectionHandler::LevelToLoad = *options.level;
