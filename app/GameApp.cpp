@@ -20,6 +20,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/core/ContentReader.h"
 #include "game/content/GameContent.h"
+#include "game/content/LevelAutopilot.h"
 #include "game/menus/CarSelectionHandler.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/scenes/GameScenes.h"
@@ -117,6 +118,7 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     // The choices the selection pages would have made: the level (when given) and the truck.
     if (options.level) game::LevelSelectionHandler::LevelToLoad = *options.level;
     game::CarSelectionHandler::carIndex = options.truck;
+    game::LevelAutopilot::drive = options.autopilot;
 
     // The store and the log come first: everything after may write to them.
     std::string dataDir = DataDir(options);

@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Spline.h"
 #include "engine/render/Texture.h"
+#include "game/content/LevelAutopilot.h"
 #include "game/content/RoadPath.h"
 
 using namespace engine;
@@ -148,6 +149,7 @@ GameObject* LevelBuilder::Build(Scene& scene, const LevelDefinition& def) {
     path->width = def.roadWidth;
     path->startDistance = startDistance;
     path->finishDistance = spline.Length() - finishMargin;
+    root->AddComponent<LevelAutopilot>();
 
     auto walls = def.walls;
     auto roadMesh = std::make_shared<Mesh>(MeshBuilder::Ribbon(
