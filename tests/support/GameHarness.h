@@ -13,6 +13,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "game/menus/CarSelectionHandler.h"
 #include "game/menus/LevelSelectionHandler.h"
@@ -95,9 +96,11 @@ private:
         engine::AudioListener::volume = 1;
         game::RegisterGameScenes();
         engine::EventSystem::Install();
+        engine::PhysicsSystem::Install();
     }
     void CloseRun() {
         engine::Engine::Reset();
+        engine::PhysicsSystem::Shutdown();
         engine::SceneManager::ClearBuild();
         engine::Prefs::Close();
     }
