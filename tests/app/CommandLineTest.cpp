@@ -61,6 +61,20 @@ TEST_F(CommandLineTest, ClaimScriptPassesAndAWrongExpectationFailsWithItsLine) {
         << fail.err;
 }
 
+TEST_F(CommandLineTest, WholeTripFromGiftToANewTruckIsKeptAcrossARestart) {
+    Result trip = RunGame(work.path, {"--data-dir", Data(), "--script", Script("whole_trip.txt")});
+    ASSERT_EQ(trip.status, 0) << trip.err;
+    Result dump = RunGame(work.path, {"--data-dir", Data(), "--dump-prefs"});
+    // 500 from the gift, the drawn score and 3000 from level 1, less 2500 for truck 1.
+    int coins = -1;
+    std::istringstream lines(dump.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("TotalCoins\tint\t", 0) == 0) coins = std::stoi(line.substr(14));
+    EXPECT_GE(coins, 500 + 3000 - 2500) << dump.out;
+    Result again = RunGame(work.path, {"--data-dir", Data(), "--script", Script("after_restart.txt")});
+    EXPECT_EQ(again.status, 0) << again.err;
+}
+
 TEST_F(CommandLineTest, ScriptLinesThatCannotBeRunFailWithTheirLine) {
     struct Case { std::string text; std::string message; };
     for (const Case& c : {Case{"wait 1\nfly away\n", "s.txt:2: expected a line that starts with"},
