@@ -195,8 +195,9 @@ bool ScriptPlayer::Run(const Line& line, std::ostream& out, Status& status) {
         // The truck's own autopilot takes the wheel from the player, or hands it back.
         GameObject* truck = GameObject::Find("PlayerCar");
         auto* pilot = truck ? truck->GetComponent<vehicle::Autopilot>() : nullptr;
-        if (!pilot) {
-            status = Fail(line, "a truck \"PlayerCar\" with an autopilot", truck ? "a truck without one" : "no truck");
+        if (!pilot || pilot->Path().Empty()) {
+            status = Fail(line, "a truck \"PlayerCar\" with an autopilot and a road to follow",
+                          !truck ? "no truck" : !pilot ? "a truck without one" : "an autopilot without a road");
             return true;
         }
         pilot->SetEnabled(w[0] == "on");

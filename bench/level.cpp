@@ -1,7 +1,6 @@
 // The level scene, headless with real physics: what building it costs (the world, the driving screen,
 // the pages and the tutorial) and how fast its play runs against real time, truck and cargo aboard.
-// Content: whatever the level scene's provider gives (the built-in practice level until the game's
-// content is plugged in).
+// Argument 0: the built-in practice level; 1: the game's own level 1, truck 0 and its cargo.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,7 +12,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/EventSystem.h"
+#include "game/content/GameContent.h"
 #include "game/level/GameManager.h"
+#include "game/level/LevelContent.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/scenes/GameScenes.h"
 
@@ -23,8 +24,10 @@ namespace {
 
 constexpr double frame = 1.0 / 60;
 
-void Begin() {
+void Begin(const benchmark::State& state) {
     Engine::Reset();
+    if (state.range(0) == 1) game::GameContent::Install();
+    else game::SetLevelContentProvider(nullptr);
     SceneManager::ClearBuild();
     game::RegisterGameScenes();
     EventSystem::Install();
@@ -41,7 +44,7 @@ void End() {
 
 // Loading the level scene and its first frame, where the level, truck and pages come to life.
 void BM_LevelSceneLoad(benchmark::State& state) {
-    Begin();
+    Begin(state);
     for (auto _ : state) {
         SceneManager::LoadScene("Playarea");
         SceneManager::ProcessLoads();
@@ -51,20 +54,20 @@ void BM_LevelSceneLoad(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(SceneManager::GetActiveScene()->ObjectCount());
     End();
 }
-BENCHMARK(BM_LevelSceneLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelSceneLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One second of play (60 frames, 50 physics steps) after the introduction, the truck standing with
 // its cargo aboard and the clock running; "realtime" is how many seconds of play one second of this
 // machine's time runs.
 void BM_LevelPlaySecond(benchmark::State& state) {
-    Begin();
+    Begin(state);
     SceneManager::LoadScene("Playarea");
     SceneManager::ProcessLoads();
     for (int i = 0; i < 240; ++i) Engine::Frame(frame);  // past the introduction, the cargo aboard
     double played = 0, spent = 0;
     for (auto _ : state) {
         // The budget is topped up, so every second measured is one of play, never of the pages.
-        if (auto* level = game::GameManager::mee.Get(); level && !level->LevelTime.empty()) level->LevelTime[0] = 90;
+        if (auto* level = game::GameManager::mee.Get(); level && !level->LevelTime.empty()) level->LevelTime[0] = 300;
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 60; ++i) Engine::Frame(frame);
         spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -74,7 +77,7 @@ void BM_LevelPlaySecond(benchmark::State& state) {
     state.counters["ended"] = game::GameManager::mee && game::GameManager::mee->lvlLc ? 1 : 0;
     End();
 }
-BENCHMARK(BM_LevelPlaySecond)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelPlaySecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

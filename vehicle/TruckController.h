@@ -1,6 +1,6 @@
 // The truck: reads the driver's DriveInput each physics step and works engine, automatic gearbox,
-// brakes, steering, anti-roll bars and air and rolling resistance on the raycast vehicle beneath its
-// Rigidbody (same object). Each frame it turns the drawn wheels and sets the engine sound's pitch
+// brakes, steering, anti-roll bars, bump stops and air and rolling resistance on the raycast vehicle
+// beneath its Rigidbody (same object). Each frame it turns the drawn wheels and sets the engine sound's pitch
 // from the revs.
 //
 // Needs: a Rigidbody and colliders on its object (the body), the wheels, and a DriveInput (added when

@@ -197,6 +197,15 @@ Text* ResultRow(Transform* panel, const std::string& name, const std::string& ca
                  gold);
 }
 
+/// "Coins", a coin and the balance, centred on a page at `y` from its top; returns the balance text.
+Text* CoinLine(Transform* panel, const std::string& name, float y) {
+    Label(panel, "CoinsCaption", "Coins", 28, top, {-110, y}, {200, 44}, TextAnchor::MiddleRight);
+    Image* coin = ui::MakePanel(panel, "Coin", top, {25, y}, {34, 34}, gold);
+    coin->sprite = Disc();
+    coin->raycastTarget = false;
+    return Label(panel, name, "0", 34, top, {172, y}, {240, 44}, TextAnchor::MiddleLeft, gold);
+}
+
 // ---- driving screen -----------------------------------------------------------------------
 
 struct DrivingScreen {
@@ -263,13 +272,11 @@ void BuildPages(Scene& scene, GameManager* level) {
     Transform* root = canvas->transform;
 
     // Pause: the balance and the ways on.
-    Page pause = MakePage(root, "PausePopup", {560, 470}, "Paused", quiet);
-    Label(pause.panel, "CoinsCaption", "Coins", 28, top, {-90, -130}, {200, 44}, TextAnchor::MiddleRight);
-    level->Pause_TotalScoreText = Label(pause.panel, "Pause_TotalScoreText", "0", 34, top, {70, -130}, {240, 44},
-                                        TextAnchor::MiddleLeft, gold);
-    Dispatching(ui::MakeButton(pause.panel, "ResumeBtn", "Resume", top, {0, -220}, {380, 90}), level);
-    Dispatching(ui::MakeButton(pause.panel, "RetryBtn_Pause", "Retry", bottom, {-100, 70}, {180, 80}, quiet), level);
-    Dispatching(ui::MakeButton(pause.panel, "HomeBtn", "Home", bottom, {100, 70}, {180, 80}, quiet), level);
+    Page pause = MakePage(root, "PausePopup", {560, 420}, "Paused", quiet);
+    level->Pause_TotalScoreText = CoinLine(pause.panel, "Pause_TotalScoreText", -130);
+    Dispatching(ui::MakeButton(pause.panel, "ResumeBtn", "Resume", top, {0, -215}, {380, 90}), level);
+    Dispatching(ui::MakeButton(pause.panel, "RetryBtn_Pause", "Retry", bottom, {-100, 65}, {180, 80}, quiet), level);
+    Dispatching(ui::MakeButton(pause.panel, "HomeBtn", "Home", bottom, {100, 65}, {180, 80}, quiet), level);
     level->PausePopup = pause.page;
 
     // Resume: the continue offer with its countdown ring.
@@ -319,10 +326,8 @@ void BuildPages(Scene& scene, GameManager* level) {
 
     // Fail: the balance and the ways out.
     Page fail = MakePage(root, "LevelFailPopup", {600, 420}, "Level Failed", danger);
-    Label(fail.panel, "FailText", "The cargo did not make it this time.", 28, top, {0, -140}, {560, 44});
-    Label(fail.panel, "CoinsCaption", "Coins", 28, top, {-90, -200}, {200, 44}, TextAnchor::MiddleRight);
-    level->LF_TotalScoreText = Label(fail.panel, "LF_TotalScoreText", "0", 34, top, {70, -200}, {240, 44},
-                                     TextAnchor::MiddleLeft, gold);
+    Label(fail.panel, "FailText", "This haul is over. Try again!", 28, top, {0, -140}, {560, 44});
+    level->LF_TotalScoreText = CoinLine(fail.panel, "LF_TotalScoreText", -200);
     Dispatching(ui::MakeButton(fail.panel, "HomeBtn", "Home", bottom, {-120, 70}, {200, 84}, quiet), level);
     Dispatching(ui::MakeButton(fail.panel, "RetryBtn", "Retry", bottom, {120, 70}, {200, 84}), level);
     level->LevelFailPopup = fail.page;
@@ -372,7 +377,7 @@ void BuildTutorial(Scene& scene, GameManager* level) {
     ok->onClick.Add([steps] {
         if (steps) steps->Onbuttonclick("OK");
     });
-    Image* hand = ui::MakePanel(ok->transform, "TapHand", {1, 0}, {40, -10}, {70, 70}, {1, 1, 1, 1});
+    Image* hand = ui::MakePanel(ok->transform, "TapHand", {1, 0}, {30, 20}, {64, 64}, {1, 1, 1, 1});
     hand->raycastTarget = false;
     auto* tap = hand->gameObject->AddComponent<TapTutorial>();
     tap->TEX_HAND = {Hand(false), Hand(true)};

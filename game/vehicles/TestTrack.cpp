@@ -91,7 +91,7 @@ TestTrackParts TestTrack::Build(Scene& scene, const TruckModel& truck, const Car
     parts.goods->transform->SetPositionAndRotation(parts.bay->transform->Position(), parts.bay->transform->Rotation());
 
     vehicle::DrivePath path(track.CentreLine(), true);
-    parts.autopilot = parts.truck->AddComponent<vehicle::Autopilot>();
+    parts.autopilot = parts.truck->GetComponent<vehicle::Autopilot>();
     parts.autopilot->SetPath(path);
     parts.autopilot->SetEnabled(autopilot);
 

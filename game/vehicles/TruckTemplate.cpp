@@ -16,6 +16,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/vehicles/VehicleContent.h"
+#include "vehicle/Autopilot.h"
 #include "vehicle/CargoBay.h"
 #include "vehicle/DriveInput.h"
 #include "vehicle/PlayerInput.h"
@@ -278,6 +279,8 @@ engine::Template TruckTemplate::For(const TruckModel& model) {
 
         root->AddComponent<vehicle::DriveInput>();
         root->AddComponent<vehicle::PlayerInput>();
+        // Off until asked ("autopilot on"), and until whoever builds the road gives it the centre line.
+        root->AddComponent<vehicle::Autopilot>()->SetEnabled(false);
         auto* sound = root->AddComponent<engine::AudioSource>();
         engine::SoundBank& sounds = engine::AudioSystem::Instance().Sounds();
         sound->loop = true;

@@ -1,5 +1,6 @@
 // The game's trucks as templates, built from their catalog entries: a root named and tagged
-// "PlayerCar" carrying the rigid body, the truck controller and the player's controls; the body parts
+// "PlayerCar" carrying the rigid body, the truck controller, the player's controls and an autopilot
+// (switched off, without a path); the body parts
 // (bed, cab, frame, rails) as colliders and meshes; four or six wheels; "Lights"; the driver's seat
 // "DriverCam"; and the cargo bay point tagged "GoodsSpawnPoint".
 #pragma once

@@ -115,7 +115,7 @@ TEST_F(AutopilotScriptTest, AutopilotLineIsCheckedAndNeedsATruck) {
     ASSERT_TRUE(script) << error;
     std::ostringstream out;
     EXPECT_FALSE(Play(*script, out));
-    EXPECT_EQ(script->Failure(), "menu.txt:1: expected a truck \"PlayerCar\" with an autopilot, seen no truck");
+    EXPECT_EQ(script->Failure(), "menu.txt:1: expected a truck \"PlayerCar\" with an autopilot and a road to follow, seen no truck");
 }
 
 }  // namespace
