@@ -35,7 +35,8 @@ const char* UsageText() {
            "  --scene NAME     start in that scene instead of the start scene\n"
            "  --offline        behave as if no network were reachable; --online as if one were\n"
            "  --seed N         seed the game's random numbers\n"
-           "  --script FILE    play the scripted player's lines (implies --headless)\n"
+           "  --script FILE    play the scripted player's lines (headless unless --window)\n"
+           "  --window         play the script in the game window (its screenshot lines need it)\n"
            "  --fullscreen     start in full screen (F11 switches at any time)\n"
            "  --screenshot F --at S  write a PNG of the frame shown at game time S and exit\n"
            "  --truck T        the test track's truck, from 0 (with --scene TestTrack)\n"
@@ -130,12 +131,23 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             options.dumpPrefs = true;
         } else if (arg == "--script") {
             if (!value(options.script)) return std::nullopt;
-            options.headless = true;
+        } else if (arg == "--window") {
+            options.window = true;
         } else {
             error = "unknown argument \"" + arg + "\"";
             return std::nullopt;
         }
     }
+    if (options.window && options.script.empty()) {
+        error = "--window goes with --script FILE";
+        return std::nullopt;
+    }
+    if (options.window && options.headless) {
+        error = "--window and --headless exclude each other";
+        return std::nullopt;
+    }
+    // A script plays headless unless it asks for the window (to take screenshots on the way).
+    if (!options.script.empty() && !options.window) options.headless = true;
     if (options.screenshot.empty() != !options.screenshotAt) {
         error = "--screenshot FILE and --at SECONDS go together";
         return std::nullopt;

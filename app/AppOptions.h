@@ -15,6 +15,7 @@ struct AppOptions {
     std::optional<unsigned> seed;
     bool dumpPrefs = false;
     std::string script;
+    bool window = false;  ///< --window: a script plays in the game window instead of headless
     bool fullScreen = false;
     std::string screenshot;              ///< PNG written of the frame shown at `screenshotAt`
     std::optional<double> screenshotAt;  ///< s of game time

@@ -171,8 +171,8 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
         loop.beforeFrame = beforeFrame;
         loop.screenshotAt = options.screenshotAt;
         loop.screenshotPath = options.screenshot;
-        // A screenshot run steps a fixed 1/60 s a frame, so it shows the same picture every time.
-        loop.fixedStep = options.screenshotAt.has_value();
+        // Screenshot and script runs step a fixed 1/60 s a frame, so they show the same pictures every time.
+        loop.fixedStep = options.screenshotAt.has_value() || script.has_value();
         end = WindowedLoop::Run(loop);
         if (end.reason == LoopEnd::Reason::Failed) {
             err << "dinohaul: " << end.error << "\n";

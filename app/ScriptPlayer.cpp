@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/UiRobot.h"
+#include "engine/platform/WindowedLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -62,6 +63,8 @@ std::string Check(const std::string& verb, const std::vector<std::string>& words
         if (words.size() != 1 || KeyCodeFromName(words[0]) == KeyCode::None) return "key NAME (Escape, Space, W, ...)";
     } else if (verb == "autopilot") {
         if (words.size() != 1 || (words[0] != "on" && words[0] != "off")) return "autopilot on or autopilot off";
+    } else if (verb == "screenshot") {
+        if (words.size() != 1) return "screenshot FILE";
     } else if (verb == "expect") {
         if (words.empty()) return "expect log TEXT, expect pref KEY VALUE or expect scene NAME";
         const std::string& what = words[0];
@@ -70,7 +73,7 @@ std::string Check(const std::string& verb, const std::vector<std::string>& words
         if (what == "scene" && words.size() == 2) return "";
         return "expect log TEXT, expect pref KEY VALUE or expect scene NAME";
     } else {
-        return "a line that starts with wait, press, buttons, key, autopilot, expect or quit";
+        return "a line that starts with wait, press, buttons, key, autopilot, screenshot, expect or quit";
     }
     return "";
 }
@@ -189,6 +192,14 @@ bool ScriptPlayer::Run(const Line& line, std::ostream& out, Status& status) {
         KeyCode key = KeyCodeFromName(w[0]);
         Input::QueueKey(key, true);
         keyPending_ = static_cast<int>(key);
+        return false;
+    }
+    if (line.verb == "screenshot") {
+        // Taken from the next frame drawn; a headless run has no pixels to give.
+        if (!WindowedLoop::RequestScreenshot(w[0])) {
+            status = Fail(line, "the game window for a screenshot (run the script with --window)", "a headless run");
+            return true;
+        }
         return false;
     }
     if (line.verb == "autopilot") {

@@ -1,5 +1,5 @@
 // The scripted player: a text file of lines run frame by frame against the running game, for
-// quality checks. Lines: wait SECONDS, press NAME, buttons, key NAME, autopilot on|off,
+// quality checks. Lines: wait SECONDS, press NAME, buttons, key NAME, autopilot on|off, screenshot FILE,
 // expect log TEXT, expect pref KEY VALUE, expect scene NAME, quit; '#' starts a comment.
 #pragma once
 #include <optional>

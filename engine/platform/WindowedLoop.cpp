@@ -1,5 +1,7 @@
 #include "engine/platform/WindowedLoop.h"
 
+#include <utility>
+
 #include <SDL.h>
 
 #include <chrono>
@@ -27,7 +29,16 @@ LoopEnd Failure(std::string error) {
     end.error = std::move(error);
     return end;
 }
+bool running = false;
+std::string requestedShot;  ///< a screenshot asked for while running; empty when none
+
 }  // namespace
+
+bool WindowedLoop::RequestScreenshot(const std::string& path) {
+    if (!running) return false;
+    requestedShot = path;
+    return true;
+}
 
 LoopEnd WindowedLoop::Run(const WindowedOptions& options) {
     std::string error;
@@ -44,6 +55,7 @@ LoopEnd WindowedLoop::Run(const WindowedOptions& options) {
     RenderSystem renderer(*device);
     renderer.SetUiPass(UiPainter::Paint);
     Engine::AddSystem(&renderer);
+    running = true;
     EventSystem::Install();
 
     // The swap waits for the display when vsync works; this floor keeps a display without it
@@ -78,6 +90,11 @@ LoopEnd WindowedLoop::Run(const WindowedOptions& options) {
         Engine::Frame(options.fixedStep ? fixedFrame : delta);
         ++end.frames;
 
+        if (!requestedShot.empty()) {
+            std::string path = std::exchange(requestedShot, std::string());
+            if (RenderDevice::SavePng(device->ReadPixels(), path)) Log::Info("Screenshot written to " + path);
+            else Log::Error("The screenshot could not be written to " + path);
+        }
         if (options.screenshotAt && Time::time + 1e-9 >= *options.screenshotAt) {
             // The frame is read before the swap, while it is still the one just drawn.
             if (!RenderDevice::SavePng(device->ReadPixels(), options.screenshotPath)) {
@@ -108,6 +125,8 @@ LoopEnd WindowedLoop::Run(const WindowedOptions& options) {
         last = now;
     }
     Engine::RemoveSystem(&renderer);
+    running = false;
+    requestedShot.clear();
     return end;
 }
 

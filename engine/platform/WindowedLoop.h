@@ -26,6 +26,9 @@ struct WindowedOptions {
 class WindowedLoop {
 public:
     static LoopEnd Run(const WindowedOptions& options);
+    /// Writes a PNG of the next frame drawn and carries on (the scripted player's screenshots).
+    /// False when no window is running.
+    static bool RequestScreenshot(const std::string& path);
     static constexpr double fixedFrame = 1.0 / 60.0;  ///< s
 };
 

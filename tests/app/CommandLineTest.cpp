@@ -81,7 +81,8 @@ TEST_F(CommandLineTest, ScriptLinesThatCannotBeRunFailWithTheirLine) {
                           Case{"# a comment\nwait soon\n", "s.txt:2: expected wait SECONDS"},
                           Case{"key Hyperdrive\n", "s.txt:1: expected key NAME"},
                           Case{"wait 1\npress NoSuchBtn\n", "s.txt:2: expected an active, interactable button \"NoSuchBtn\", seen buttons ClaimBtn"},
-                          Case{"expect scene MenuScene\n", "s.txt:1: expected scene MenuScene, seen Start"}}) {
+                          Case{"expect scene MenuScene\n", "s.txt:1: expected scene MenuScene, seen Start"},
+                          Case{"screenshot menu.png\n", "s.txt:1: expected the game window for a screenshot"}}) {
         SCOPED_TRACE(c.text);
         std::ofstream(work.path + "/s.txt") << c.text;
         Result r = RunGame(work.path, {"--data-dir", Data(), "--script", work.path + "/s.txt"});
@@ -93,7 +94,8 @@ TEST_F(CommandLineTest, ScriptLinesThatCannotBeRunFailWithTheirLine) {
 TEST_F(CommandLineTest, BadArgumentsPrintTheUsageAndExitTwo) {
     for (std::vector<std::string> args : {std::vector<std::string>{"--fly"}, {"--seconds"}, {"--seconds", "soon"},
                                           {"--seconds", "-1"}, {"--seed", "x"}, {"--offline", "--online"},
-                                          {"--dump-prefs"}, {"--headless", "--scene", "Moon", "--data-dir", "x"}}) {
+                                          {"--dump-prefs"}, {"--headless", "--scene", "Moon", "--data-dir", "x"}, {"--window"},
+                                          {"--screenshot", "a.png"}, {"--headless", "--screenshot", "a.png", "--at", "1"}}) {
         SCOPED_TRACE(args[0]);
         Result r = RunGame(work.path, args);
         EXPECT_EQ(r.status, 2);

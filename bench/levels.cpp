@@ -1,0 +1,127 @@
+// Every level as --headless plays it: the autopilot drives truck 0 from the spawn to the complete
+// page with the null renderer drawing and the interface painted; "realtime" is game seconds per
+// wall-clock second. And level 1 in a 1280x720 window with vsync off (Xvfb: Mesa's software
+// renderer): frames per second and peak memory.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+
+#include "bench/BenchMain.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/render/GlRenderDevice.h"
+#include "engine/render/NullRenderDevice.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiPainter.h"
+#include "game/content/GameContent.h"
+#include "game/content/LevelAutopilot.h"
+#include "game/level/GameManager.h"
+#include "game/menus/CarSelectionHandler.h"
+#include "game/menus/LevelSelectionHandler.h"
+#include "game/scenes/GameScenes.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double frame = 1.0 / 60;
+
+void StartLevel(int level) {
+    static bool contentRead = false;
+    if (!contentRead) game::GameContent::Install();
+    contentRead = true;
+    Engine::Reset();
+    SceneManager::ClearBuild();
+    game::RegisterGameScenes();
+    EventSystem::Install();
+    PhysicsSystem::Install();
+    Prefs::SetInt("Tutorial", 1);
+    game::LevelSelectionHandler::LevelToLoad = level;
+    game::CarSelectionHandler::carIndex = 0;
+    game::LevelAutopilot::drive = true;
+    SceneManager::LoadScene("Playarea");
+    SceneManager::ProcessLoads();
+}
+
+bool Completed() {
+    game::GameManager* level = game::GameManager::mee.Get();
+    return level && level->LevelCompletePopup && level->LevelCompletePopup->activeSelf();
+}
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_LevelByAutopilotHeadless(benchmark::State& state) {
+    Screen::width = 1280;
+    Screen::height = 720;
+    NullRenderDevice device;
+    double gameSeconds = 0, wallSeconds = 0;
+    for (auto _ : state) {
+        StartLevel(static_cast<int>(state.range(0)));
+        RenderSystem renderer(device);
+        renderer.SetUiPass(UiPainter::Paint);
+        Engine::AddSystem(&renderer);
+        auto begin = std::chrono::steady_clock::now();
+        while (!Completed() && Time::time < 300) Engine::Frame(frame);
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        gameSeconds += Time::time;
+        if (!Completed()) state.SkipWithError("the autopilot did not finish the level");
+        Engine::RemoveSystem(&renderer);
+        Engine::Reset();
+    }
+    state.counters["realtime"] = gameSeconds / wallSeconds;
+    state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+    state.counters["peak_rss_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_LevelByAutopilotHeadless)->DenseRange(1, 15)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LevelOneWindowed(benchmark::State& state) {
+    WindowOptions options;
+    options.vsync = false;
+    std::string error;
+    auto window = SdlWindow::Open(options, error);
+    if (!window) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    auto device = GlRenderDevice::Create(error);
+    if (!device) {
+        state.SkipWithError(("no OpenGL: " + error).c_str());
+        return;
+    }
+    Screen::width = 1280;
+    Screen::height = 720;
+    StartLevel(1);
+    RenderSystem renderer(*device);
+    renderer.SetUiPass(UiPainter::Paint);
+    Engine::AddSystem(&renderer);
+    for (int i = 0; i < 300; ++i) {  // past the introduction, the truck under way
+        Engine::Frame(frame);
+        window->Swap();
+    }
+    for (auto _ : state) {
+        Engine::Frame(frame);
+        window->Swap();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = renderer.Stats().drawCalls;
+    state.counters["peak_rss_MB"] = PeakMegabytes();
+    Engine::RemoveSystem(&renderer);
+    Engine::Reset();
+    device.reset();
+}
+BENCHMARK(BM_LevelOneWindowed)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
+
+DINOHAUL_BENCHMARK_MAIN()

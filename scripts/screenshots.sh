@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Writes the reviewers' screenshots into shots/: the showcase, the test track, levels 1, 8 and 12
+# and the pages, each played in the game window under a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDINOHAUL_TESTS=OFF -DDINOHAUL_BENCH=OFF >/dev/null
+cmake --build build --target dinohaul -j"$(nproc)"
+mkdir -p shots
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+run() { xvfb-run -a -s "-screen 0 1280x720x24" build/app/dinohaul --data-dir "$data/$1" "${@:2}" 2>/dev/null; }
+run showcase --scene Showcase --screenshot shots/showcase-2s.png --at 2
+run showcase --scene Showcase --screenshot shots/showcase-0.1s.png --at 0.1
+run track --scene TestTrack --truck 0 --window --script scripts/shots/testtrack.txt
+for level in 1 8 12; do
+  run "level$level" --scene Playarea --level "$level" --truck 0 --window --script scripts/shots/level.txt
+  for view in chase driver end; do mv "shots/level-$view.png" "shots/level$level-$view.png"; done
+done
+run pages --window --script scripts/shots/pages.txt
+ls shots
