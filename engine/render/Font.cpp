@@ -224,8 +224,22 @@ glm::vec2 Font::Measure(std::string_view text, float size, float wrapWidth) cons
     return {width, LineHeight(size) * static_cast<float>(lines.size())};
 }
 
+namespace {
+constexpr std::size_t cacheBound = 2048;  ///< entries before a cache starts over
+
+template <typename T>
+void Append(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+}  // namespace
+
 void Font::Prepare(std::string_view text, float size) {
     const int pixelSize = PixelSize(size);
+    std::string key(text);
+    Append(key, pixelSize);
+    if (prepared.count(key)) return;
+    if (prepared.size() >= cacheBound) prepared.clear();
+    prepared.insert(std::move(key));
     for (char32_t c : Utf8::Decode(text)) {
         if (c != U'\n') {
             data->Bake(c, pixelSize, atlas);
@@ -234,6 +248,21 @@ void Font::Prepare(std::string_view text, float size) {
 }
 
 std::vector<GlyphQuad> Font::Layout(std::string_view text, float size, const UiRect& rect, TextAlign align,
+                                    VerticalAlign verticalAlign, bool wrap) {
+    Prepare(text, size);
+    std::string key(text);
+    Append(key, size);
+    Append(key, rect);
+    Append(key, align);
+    Append(key, verticalAlign);
+    Append(key, wrap);
+    Append(key, atlas.GetTexture()->Height());
+    if (auto it = layouts.find(key); it != layouts.end()) return it->second;
+    if (layouts.size() >= cacheBound) layouts.clear();
+    return layouts[key] = LayOut(text, size, rect, align, verticalAlign, wrap);
+}
+
+std::vector<GlyphQuad> Font::LayOut(std::string_view text, float size, const UiRect& rect, TextAlign align,
                                     VerticalAlign verticalAlign, bool wrap) {
     const int pixelSize = PixelSize(size);
     const float scale = data->Scale(pixelSize);

@@ -1,6 +1,9 @@
 // A TrueType font (stb_truetype) that bakes glyphs into the shared atlas at each pixel size asked for, measures
 // text and lays it out in a rectangle with alignment and optional word wrap. Input is UTF-8.
 #pragma once
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,8 +56,16 @@ private:
     Font(std::unique_ptr<Data> data, GlyphAtlas& atlas);
     std::vector<Line> BreakLines(const std::u32string& text, int pixelSize, float wrapWidth) const;
 
+    std::vector<GlyphQuad> LayOut(std::string_view text, float size, const UiRect& rect, TextAlign align,
+                                  VerticalAlign verticalAlign, bool wrap);
+
     std::unique_ptr<Data> data;
     GlyphAtlas& atlas;
+    /// Interface texts are mostly the same from frame to frame: their prepared glyphs and their
+    /// layouts are kept, keyed by everything that shapes them (the atlas height included, since
+    /// texture coordinates follow it). Emptied when it grows past a bound.
+    std::unordered_set<std::string> prepared;
+    std::unordered_map<std::string, std::vector<GlyphQuad>> layouts;
 };
 
 }  // namespace engine
