@@ -17,6 +17,7 @@
 #include "engine/render/Spline.h"
 #include "engine/render/Texture.h"
 #include "game/content/LevelAutopilot.h"
+#include "game/content/LevelDressing.h"
 #include "game/content/RoadPath.h"
 
 using namespace engine;
@@ -238,9 +239,13 @@ GameObject* LevelBuilder::Build(Scene& scene, const LevelDefinition& def) {
         float y = groundHeight(x, z);
         GameObject* tree = Child(trees->transform, "Tree", {x, y, z}, {0, Random::Range(0.0f, 360.0f), 0});
         Child(tree->transform, "Trunk", {0, 1.5f, 0})->AddComponent<MeshRenderer>(trunk, trunkMaterial);
-        Child(tree->transform, "Crown", {0, 5.5f, 0})->AddComponent<MeshRenderer>(crown, crownMaterial);
+        GameObject* top = Child(tree->transform, "Crown", {0, 5.5f, 0});
+        top->tag = "Trees";
+        top->AddComponent<MeshRenderer>(crown, crownMaterial);
         ++placed;
     }
+
+    LevelDressing::Dress(*root, def, {samples, def.roadWidth, groundHeight, ground, road});
     return root;
 }
 

@@ -50,6 +50,13 @@ LevelDefinition Read(const ContentReader& doc, int number) {
                                    static_cast<float>(v[2].Number(5, 1000)), static_cast<float>(v[3].Number(-60, 120))});
         }
     level.trees = doc.Int("trees", 0, 400, 40);
+    level.dinos = doc.Int("dinos", 0, 40, 0);
+    level.turbines = doc.Int("turbines", 0, 20, 0);
+    for (const char* field : {"stones", "gates"}) {
+        if (!doc.Has(field)) continue;
+        auto& into = std::string(field) == "stones" ? level.stones : level.gates;
+        for (const ContentReader& at : doc.Elements(field)) into.push_back(static_cast<float>(at.Number(0.05, 0.9)));
+    }
     level.seed = static_cast<unsigned>(doc.Int("seed", 0, 1000000, number));
     return level;
 }

@@ -31,6 +31,10 @@ struct LevelDefinition {
     std::vector<float> checkpoints;   ///< shares of the road's length
     std::vector<Hill> hills;
     int trees = 40;
+    int dinos = 0;                    ///< roaming dinosaurs beside the road
+    std::vector<float> stones;        ///< shares of the road's length where a stone hangs over it
+    std::vector<float> gates;         ///< shares of the road's length with a gate
+    int turbines = 0;                 ///< wind turbines on the hills
     unsigned seed = 1;                ///< places the scenery
 };
 

@@ -2,6 +2,8 @@
 // session looks for, and the road and ground hold a body the way the rules need.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/ContentReader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -10,6 +12,7 @@
 #include "game/content/LevelBuilder.h"
 #include "game/content/LevelCatalog.h"
 #include "game/content/RoadPath.h"
+#include "game/world/ChangeTexture.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -103,8 +106,9 @@ TEST_F(LevelContentTest, RoadHoldsACrateAndTheGroundBesideItIsTheFailZone) {
     testsupport::StepSeconds(3);
     EXPECT_NEAR(kept->transform->Position().y, onRoad.y + 0.5f, 0.2f) << "resting on the road surface";
     EXPECT_LT(lost->transform->Position().y, onRoad.y - LevelBuilder::roadDrop + 1.0f) << "down beside the road";
-    ASSERT_EQ(touchedGround.size(), 1u);
-    EXPECT_EQ(touchedGround[0], lost);
+    // Boulders of the scenery settle on the ground too; of the two crates only the lost one touched it.
+    EXPECT_EQ(std::count(touchedGround.begin(), touchedGround.end(), lost), 1);
+    EXPECT_EQ(std::count(touchedGround.begin(), touchedGround.end(), kept), 0);
 }
 
 TEST_F(LevelContentTest, BrokenLevelFilesNameTheirField) {
@@ -120,6 +124,40 @@ TEST_F(LevelContentTest, BrokenLevelFilesNameTheirField) {
             EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelContentTest, LevelsCarryTheirDinosaursHazardsTurbinesAndLook) {
+    Scene& scene = EmptyScene();
+    auto levels = LevelCatalog::Load();
+    int withStones = 0, withGates = 0, withTurbines = 0;
+    for (const auto& level : levels) {
+        SCOPED_TRACE(level.file);
+        GameObject* root = LevelBuilder::Build(scene, level);
+        testsupport::StepFrames(1);
+        int dinos = 0, stones = 0, gates = 0, turbines = 0;
+        for (Transform* child : root->transform->Children()) {
+            const std::string& n = child->gameObject->name;
+            dinos += n.rfind("Dino", 0) == 0 && n != "Dinos";
+            stones += n.rfind("FallingStone", 0) == 0;
+            gates += n.rfind("Gate", 0) == 0 && n.find("Opener") == std::string::npos && n.find("Closer") == std::string::npos;
+            turbines += n == "WindTurbine";
+        }
+        EXPECT_EQ(dinos, level.dinos);
+        EXPECT_EQ(stones, static_cast<int>(level.stones.size()));
+        withStones += stones > 0;
+        withGates += gates > 0;
+        withTurbines += turbines > 0;
+        EXPECT_NE(root->GetComponent<game::ChangeTexture>(), nullptr);
+        Destroy(root);
+        testsupport::StepFrames(1);
+    }
+    EXPECT_GE(withStones, 3);
+    EXPECT_GE(withGates, 2);
+    EXPECT_GE(withTurbines, 1);
 }
 
 }  // namespace
