@@ -23,9 +23,8 @@ namespace game {
 
 namespace {
 
-constexpr Vec2 centre{0.5f, 0.5f};
-constexpr Vec2 top{0.5f, 1.0f};
-constexpr Vec2 bottom{0.5f, 0.0f};
+using namespace ui::anchor;
+
 
 // The start scene: the session controller's persistent object, with the overlay and the pop-ups
 // it opens over later scenes on a canvas that draws above every page.

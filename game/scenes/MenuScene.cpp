@@ -16,9 +16,10 @@ namespace game {
 
 namespace {
 
+using namespace ui::anchor;
+
 using Icon = MenuArt::Icon;
 using Palette = MenuWidgets::Palette;
-constexpr Vec2 centre{0.5f, 0.5f}, top{0.5f, 1}, bottom{0.5f, 0}, topLeft{0, 1}, topRight{1, 1};
 
 GameObject* Page(Transform* parent, const std::string& name) {
     GameObject* page = GameObject::Create(name, parent);

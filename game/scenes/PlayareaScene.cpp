@@ -37,12 +37,8 @@ namespace game {
 
 namespace {
 
-constexpr Vec2 centre{0.5f, 0.5f};
-constexpr Vec2 top{0.5f, 1.0f};
-constexpr Vec2 bottom{0.5f, 0.0f};
-constexpr Vec2 topRight{1, 1};
-constexpr Vec2 bottomLeft{0, 0};
-constexpr Vec2 bottomRight{1, 0};
+using namespace ui::anchor;
+
 
 const Vec4 pad{1, 1, 1, 0.35f};
 const Vec4 danger{0.85f, 0.25f, 0.2f, 1};

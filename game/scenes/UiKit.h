@@ -24,6 +24,12 @@ struct Colors {
     static constexpr engine::Vec4 background{0.2f, 0.45f, 0.62f, 1};
 };
 
+/// Anchor points of a parent's rectangle, (0, 0) bottom-left to (1, 1) top-right.
+namespace anchor {
+inline constexpr engine::Vec2 centre{0.5f, 0.5f}, top{0.5f, 1}, bottom{0.5f, 0}, left{0, 0.5f}, right{1, 0.5f};
+inline constexpr engine::Vec2 topLeft{0, 1}, topRight{1, 1}, bottomLeft{0, 0}, bottomRight{1, 0};
+}  // namespace anchor
+
 /// A screen-space canvas (1280x720 reference); a higher order draws above.
 engine::GameObject* MakeCanvas(engine::Scene& scene, const std::string& name, int sortingOrder,
                                engine::Transform* parent = nullptr);
