@@ -25,7 +25,9 @@
 #include "game/menus/StoreHandler.h"
 #include "game/menus/TruckLineup.h"
 #include "game/menus/TruckNameplate.h"
+#include "game/menus/SwipeArea.h"
 #include "game/menus/Turntable.h"
+#include "game/world/cameras/cameraControl.h"
 #include "game/scenes/UiKit.h"
 
 using namespace engine;
@@ -88,10 +90,21 @@ void BuildShowroom(Scene& scene) {
     RenderSettings::fogStartDistance = 30;
     RenderSettings::fogEndDistance = 140;
 
-    GameObject* camera = scene.CreateObject("Main Camera");
+    // The camera rides an orbit rig around the truck; a drag on the vehicle page swings it.
+    const Vec3 showPoint{0, 1.1f, 0};
+    const Vec3 fromTruck = Vec3(9.5f, 3.4f, 12.5f) - showPoint;
+    GameObject* rigObject = scene.CreateObject("CameraRig");
+    rigObject->transform->SetLocalPosition(showPoint);
+    rigObject->transform->SetLocalRotation(glm::quatLookAtLH(-glm::normalize(fromTruck), Vec3(0, 1, 0)));
+    auto* rig = rigObject->AddComponent<cameraControl>();
+    rig->target = showPoint;
+    rig->xSpeed = 12;
+    rig->ySpeed = 4;
+    rig->minValueY = 2;
+    rig->maxValueY = 40;
+    GameObject* camera = scene.CreateObject("Main Camera", rigObject->transform);
     camera->tag = "MainCamera";
-    camera->transform->SetLocalPosition({9.5f, 3.4f, 12.5f});
-    camera->transform->LookAt({0, 1.1f, 0});
+    camera->transform->SetLocalPosition({0, 0, -glm::length(fromTruck)});
     auto* view = camera->AddComponent<Camera>();
     view->fieldOfView = 36;
     view->farClipPlane = 400;
@@ -135,6 +148,9 @@ void BuildVehiclePage(Scene& scene, Transform* root, CarSelectionHandler* handle
     GameObject* page = Page(root, "CarSelectionPage");
     Transform* t = page->transform;
     handler->CarSelectionPage = page;
+    // Drawn first, so every control of the page lies above it.
+    Image* swipe = ui::MakeFullScreen(t, "SwipeArea", {0, 0, 0, 0});
+    swipe->gameObject->AddComponent<SwipeArea>();
 
     ToDispatcher(MenuWidgets::RoundButton(t, "BackBtn", Icon::Left, topLeft, {72, -70}, 96, Palette::red), handler);
     MenuWidgets::Label(t, "Title", "CHOOSE YOUR TRUCK", 54, top, {0, -62}, {900, 80});
