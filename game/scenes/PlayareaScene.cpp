@@ -28,6 +28,8 @@
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/scenes/UiKit.h"
 #include "game/ui/ButtonAnimation.h"
+#include "game/world/cameras/CameraTouchMovementControl.h"
+#include "game/world/cameras/FailPageCamera.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/TouchDriveControls.h"
 
@@ -327,6 +329,16 @@ void BuildPages(Scene& scene, GameManager* level) {
     Dispatching(ui::MakeButton(fail.panel, "HomeBtn", "Home", bottom, {-120, 70}, {200, 84}, quiet), level);
     Dispatching(ui::MakeButton(fail.panel, "RetryBtn", "Retry", bottom, {120, 70}, {200, 84}), level);
     level->LevelFailPopup = fail.page;
+    // Behind the fail page the view circles the truck on the touch camera rig.
+    GameObject* pivot = scene.CreateObject("FailCameraPivot");
+    GameObject* rig = scene.CreateObject("FailCameraRig", pivot->transform);
+    rig->transform->SetLocalEulerAngles({25, 0, 0});
+    rig->AddComponent<CameraTouchMovementControl>()->LevelFailRoateCam = true;
+    GameObject* failView = scene.CreateObject("FailCamera", rig->transform);
+    failView->transform->SetLocalPosition({0, 0, -16});
+    failView->AddComponent<Camera>()->farClipPlane = 600;
+    pivot->SetActive(false);
+    fail.page->AddComponent<FailPageCamera>()->pivot = pivot;
 
     for (auto& page : {pause.page, resume.page, complete.page, fail.page}) page->SetActive(false);
 }
