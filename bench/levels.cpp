@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "bench/BenchMain.h"
+#include "bench/BenchWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/SceneManager.h"
@@ -86,21 +87,10 @@ void BM_LevelByAutopilotHeadless(benchmark::State& state) {
 BENCHMARK(BM_LevelByAutopilotHeadless)->DenseRange(1, 15)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LevelOneWindowed(benchmark::State& state) {
-    WindowOptions options;
-    options.vsync = false;
-    std::string error;
-    auto window = SdlWindow::Open(options, error);
-    if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
-    auto device = GlRenderDevice::Create(error);
-    if (!device) {
-        state.SkipWithError(("no OpenGL: " + error).c_str());
-        return;
-    }
-    Screen::width = 1280;
-    Screen::height = 720;
+    BenchWindow shown;
+    if (!shown.Open(state)) return;
+    auto& window = shown.window;
+    auto& device = shown.device;
     StartLevel(1);
     RenderSystem renderer(*device);
     renderer.SetUiPass(UiPainter::Paint);

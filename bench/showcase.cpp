@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bench/BenchMain.h"
+#include "bench/BenchWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -43,21 +44,10 @@ double ThreadCpuSeconds() {
 
 // A whole frame in the window: game, renderer, interface, GL driver and the swap.
 void BM_ShowcaseWindowed(benchmark::State& state) {
-    WindowOptions options;
-    options.vsync = false;
-    std::string error;
-    auto window = SdlWindow::Open(options, error);
-    if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
-    auto device = GlRenderDevice::Create(error);
-    if (!device) {
-        state.SkipWithError(("no OpenGL: " + error).c_str());
-        return;
-    }
-    Screen::width = 1280;
-    Screen::height = 720;
+    BenchWindow shown;
+    if (!shown.Open(state)) return;
+    auto& window = shown.window;
+    auto& device = shown.device;
     LoadShowcase();
     RenderSystem renderer(*device);
     renderer.SetUiPass(UiPainter::Paint);

@@ -24,6 +24,12 @@ int Px(float units) { return std::max(1, static_cast<int>(units + 0.5f)); }
 
 }  // namespace
 
+GameObject* MenuWidgets::Page(Transform* parent, const std::string& name) {
+    GameObject* page = GameObject::Create(name, parent);
+    page->AddComponent<RectTransform>()->Stretch();
+    return page;
+}
+
 Image* MenuWidgets::Backdrop(Transform* parent, const std::string& name, float dim) {
     GameObject* object = GameObject::Create(name, parent);
     object->AddComponent<RectTransform>()->Stretch();

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Button;
+class GameObject;
 class Image;
 class Text;
 class Texture;
@@ -37,6 +38,8 @@ public:
 
     /// The landscape over the whole parent, with a dark veil of `dim` (0: none) for pages that
     /// need their content to stand out.
+    /// An empty page filling its parent: the pages of a scene are shown and hidden whole.
+    static engine::GameObject* Page(engine::Transform* parent, const std::string& name);
     static engine::Image* Backdrop(engine::Transform* parent, const std::string& name, float dim);
     /// A picture in a rectangle; it does not receive touches.
     static engine::Image* Picture(engine::Transform* parent, const std::string& name,

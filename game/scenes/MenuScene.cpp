@@ -20,12 +20,7 @@ using namespace ui::anchor;
 
 using Icon = MenuArt::Icon;
 using Palette = MenuWidgets::Palette;
-
-GameObject* Page(Transform* parent, const std::string& name) {
-    GameObject* page = GameObject::Create(name, parent);
-    page->AddComponent<RectTransform>()->Stretch();
-    return page;
-}
+constexpr auto Page = &MenuWidgets::Page;
 
 /// The dispatcher hears the button's own name, as the scene set it.
 void Bind(Button* button, MenuPageHandler* handler) {

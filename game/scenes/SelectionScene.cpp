@@ -40,12 +40,7 @@ using namespace ui::anchor;
 
 using Icon = MenuArt::Icon;
 using Palette = MenuWidgets::Palette;
-
-GameObject* Page(Transform* parent, const std::string& name) {
-    GameObject* page = GameObject::Create(name, parent);
-    page->AddComponent<RectTransform>()->Stretch();
-    return page;
-}
+constexpr auto Page = &MenuWidgets::Page;
 
 /// Binds a button to a call that hears the button's own name, as the scene set it.
 template <typename Handler, typename Call>

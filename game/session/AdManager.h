@@ -117,6 +117,8 @@ private:
     void SetLoadingVisible(bool visible);
     /// One step-bounded advance of a rotation list.
     static void AdvanceRotation(const std::vector<int>& list, int& index, int& checkCount);
+    /// PLACEHOLDER for the operations whose behaviour later work builds (ads, prompts, games
+    /// service, social pages, web pages): they log that they are not built yet and do nothing.
     static void NotBuiltYet(const std::string& operation);
 
     int sceneLoadedListener_ = -1;

@@ -10,7 +10,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/SceneFixtures.h"
 
 namespace testsupport {
 
@@ -44,18 +44,7 @@ private:
     }
 };
 
-class PhysicsFixture : public EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        engine::PhysicsSystem::Install();
-        EmptyScene();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        engine::PhysicsSystem::Shutdown();
-    }
-
+class PhysicsFixture : public PhysicsSceneFixture {
 public:
     // Builders, public so parameter tables can name them.
     static engine::PhysicsSystem& System() { return *engine::PhysicsSystem::Current(); }

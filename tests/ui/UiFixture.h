@@ -10,31 +10,15 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/SceneFixtures.h"
 
 namespace uitest {
 
 using engine::Vec2;
 using engine::Vec4;
 
-class UiFixture : public testsupport::EngineFixture {
+class UiFixture : public testsupport::InterfaceSceneFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        engine::Screen::width = 1280;
-        engine::Screen::height = 720;
-        engine::EventSystem::Instance().Clear();
-        engine::EventSystem::Install();
-        scene = &EmptyScene();
-    }
-    void TearDown() override {
-        engine::EventSystem::Instance().Clear();
-        engine::Engine::RemoveSystem(&engine::EventSystem::Instance());
-        EngineFixture::TearDown();
-        engine::Screen::width = 1280;
-        engine::Screen::height = 720;
-    }
-
     engine::GameObject* Canvas(const std::string& name = "Canvas", int sortingOrder = 0) {
         engine::GameObject* o = engine::GameObject::Create(name);
         o->AddComponent<engine::RectTransform>()->Stretch();
@@ -78,7 +62,6 @@ protected:
     /// The centre of the screen in pixels: canvas (0, 0) of a centre-anchored rectangle.
     static Vec2 Centre() { return {engine::Screen::width / 2.0f, engine::Screen::height / 2.0f}; }
 
-    engine::Scene* scene = nullptr;
 };
 
 }  // namespace uitest

@@ -8,7 +8,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/SceneFixtures.h"
 #include "vehicle/DriveInput.h"
 #include "vehicle/TruckController.h"
 
@@ -18,18 +18,7 @@ constexpr double kStep = 0.02;
 
 inline void Drive(double seconds) { StepSeconds(seconds, kStep); }
 
-class TruckFixture : public EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        engine::PhysicsSystem::Install();
-        EmptyScene();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        engine::PhysicsSystem::Shutdown();
-    }
-
+class TruckFixture : public PhysicsSceneFixture {
 public:
     static constexpr float mass = 3000;       ///< kg
     static constexpr float wheelRadius = 0.45f;  ///< m

@@ -18,26 +18,23 @@
 #include "game/world/RoadHazards.h"
 #include "game/world/RoamAnim1.h"
 #include "game/world/SceneryScripts.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/SceneFixtures.h"
 
 using namespace engine;
 using namespace game;
 
 namespace {
 
-class WorldScriptsTest : public testsupport::EngineFixture {
+class WorldScriptsTest : public testsupport::PhysicsSceneFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        PhysicsSystem::Install();
-        scene = &EmptyScene();
+        PhysicsSceneFixture::SetUp();
+        scene = SceneManager::GetActiveScene();
     }
     void TearDown() override {
         LevelSelectionHandler::LevelToLoad = 0;
         RenderSettings::Reset();
-        Engine::Reset();
-        PhysicsSystem::Shutdown();
-        EngineFixture::TearDown();
+        PhysicsSceneFixture::TearDown();
     }
     GameObject* Box(const std::string& name, Vec3 at, Vec3 size, float mass) {
         GameObject* o = scene->CreateObject(name);

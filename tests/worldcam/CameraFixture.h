@@ -9,27 +9,17 @@
 #include "engine/ui/EventSystem.h"
 #include "game/world/cameras/InputManager.h"
 #include "game/world/cameras/cameraControl.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/SceneFixtures.h"
 
 namespace worldcam {
 
 using engine::Vec2;
 using engine::Vec3;
 
-class CameraFixture : public testsupport::EngineFixture {
+class CameraFixture : public testsupport::InterfaceSceneFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        engine::Screen::width = 1280;
-        engine::Screen::height = 720;
-        engine::EventSystem::Instance().Clear();
-        engine::EventSystem::Install();
-        scene = &EmptyScene();
-    }
     void TearDown() override {
-        engine::EventSystem::Instance().Clear();
-        engine::Engine::RemoveSystem(&engine::EventSystem::Instance());
-        EngineFixture::TearDown();
+        InterfaceSceneFixture::TearDown();
         game::cameraControl::SwipeStart = false;
         game::InputManager::MouseMoved.Clear();
         game::InputManager::isMoved = false;
@@ -47,7 +37,6 @@ protected:
         return d;
     }
 
-    engine::Scene* scene = nullptr;
 };
 
 }  // namespace worldcam
