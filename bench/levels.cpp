@@ -1,7 +1,7 @@
 // Every level as --headless plays it: the autopilot drives truck 0 from the spawn to the complete
-// page with the null renderer drawing and the interface painted; "realtime" is game seconds per
-// wall-clock second. And level 1 in a 1280x720 window with vsync off (Xvfb: Mesa's software
-// renderer): frames per second and peak memory.
+// page with the null renderer drawing and the interface painted; the same with nothing drawn (the
+// simulation alone); "realtime" is game seconds per wall-clock second. And level 1 in a 1280x720
+// window with vsync off (Xvfb: Mesa's software renderer): frames per second and peak memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -19,6 +19,7 @@
 #include "engine/render/GlRenderDevice.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiPainter.h"
 #include "game/content/GameContent.h"
@@ -62,7 +63,9 @@ double PeakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void BM_LevelByAutopilotHeadless(benchmark::State& state) {
+/// Plays the level to its complete page; with `draw`, the null renderer draws every frame and the
+/// interface is painted, as `dinohaul --headless` does.
+void PlayToTheEnd(benchmark::State& state, bool draw) {
     Screen::width = 1280;
     Screen::height = 720;
     NullRenderDevice device;
@@ -71,12 +74,13 @@ void BM_LevelByAutopilotHeadless(benchmark::State& state) {
         StartLevel(static_cast<int>(state.range(0)));
         RenderSystem renderer(device);
         renderer.SetUiPass(UiPainter::Paint);
-        Engine::AddSystem(&renderer);
+        if (draw) Engine::AddSystem(&renderer);
         auto begin = std::chrono::steady_clock::now();
         while (!Completed() && Time::time < 300) Engine::Frame(frame);
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         gameSeconds += Time::time;
         if (!Completed()) state.SkipWithError("the autopilot did not finish the level");
+        state.counters["renderers"] = static_cast<double>(MeshRenderer::AllRenderers().size());
         Engine::RemoveSystem(&renderer);
         Engine::Reset();
     }
@@ -84,7 +88,13 @@ void BM_LevelByAutopilotHeadless(benchmark::State& state) {
     state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
     state.counters["peak_rss_MB"] = PeakMegabytes();
 }
+
+void BM_LevelByAutopilotHeadless(benchmark::State& state) { PlayToTheEnd(state, true); }
 BENCHMARK(BM_LevelByAutopilotHeadless)->DenseRange(1, 15)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// The simulation alone: game, physics and animation, nothing drawn or painted.
+void BM_LevelSimulationOnly(benchmark::State& state) { PlayToTheEnd(state, false); }
+BENCHMARK(BM_LevelSimulationOnly)->DenseRange(1, 15)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LevelOneWindowed(benchmark::State& state) {
     BenchWindow shown;

@@ -8,7 +8,7 @@ namespace engine {
 Pose AnimationTrack::Sample(float time) const {
     Pose pose;
     if (keys.empty()) return pose;
-    auto toPose = [](const AnimationKey& k) { return Pose{k.position, Math::Euler(k.euler), k.scale}; };
+    auto toPose = [](const AnimationKey& k) { return Pose{k.position, k.rotation, k.scale}; };
     if (time <= keys.front().time || keys.size() == 1) return toPose(keys.front());
     if (time >= keys.back().time) return toPose(keys.back());
     auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const AnimationKey& k) { return t < k.time; });
@@ -17,7 +17,7 @@ Pose AnimationTrack::Sample(float time) const {
     float span = b.time - a.time;
     float s = span > 0 ? (time - a.time) / span : 1;
     pose.position = glm::mix(a.position, b.position, s);
-    pose.rotation = glm::slerp(Math::Euler(a.euler), Math::Euler(b.euler), s);
+    pose.rotation = glm::slerp(a.rotation, b.rotation, s);
     pose.scale = glm::mix(a.scale, b.scale, s);
     return pose;
 }
@@ -31,6 +31,7 @@ AnimationTrack& AnimationClip::AddTrack(const std::string& path) {
 
 void AnimationClip::AddKey(const std::string& path, AnimationKey key) {
     AnimationTrack& track = AddTrack(path);
+    key.rotation = Math::Euler(key.euler);
     auto at = std::upper_bound(track.keys.begin(), track.keys.end(), key.time,
                                [](float t, const AnimationKey& k) { return t < k.time; });
     track.keys.insert(at, key);

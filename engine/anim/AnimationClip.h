@@ -19,6 +19,7 @@ struct AnimationKey {
     Vec3 position{0};
     Vec3 euler{0};   ///< degrees, as Math::Euler takes them
     Vec3 scale{1};
+    Quat rotation{1, 0, 0, 0};  ///< `euler` as a rotation; AddKey fills it in
 };
 
 /// The keys of one transform: the animated object itself (empty path) or a child ("Legs/FrontLeft").

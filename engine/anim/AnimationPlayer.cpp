@@ -1,8 +1,8 @@
 #include "engine/anim/AnimationPlayer.h"
 
 #include <algorithm>
-#include <map>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
@@ -92,19 +92,14 @@ void AnimationPlayer::Update(float deltaTime, Transform& root) {
         if (s.weight <= 0 && s.fadeRate < 0) s = {s.clip};
     }
     // Blend every animated transform over the clips that move it, weights normalised.
-    struct Blend {
-        Vec3 position{0}, scale{0};
-        Quat rotation{0, 0, 0, 0};
-        float weight = 0;
-        bool position_ = false, rotation_ = false, scale_ = false;
-    };
-    std::map<std::string, Blend> blends;
+    blends_.clear();
     for (auto& s : states_) {
         if (!s.active || s.weight <= 0) continue;
         float t = s.clip->LocalTime(s.time);
         for (const AnimationTrack& track : s.clip->Tracks()) {
             Pose p = track.Sample(t);
-            Blend& b = blends[track.path];
+            auto at = std::find_if(blends_.begin(), blends_.end(), [&](const Blend& b) { return *b.path == track.path; });
+            Blend& b = at != blends_.end() ? *at : blends_.emplace_back(Blend{&track.path});
             if (b.weight > 0 && glm::dot(b.rotation, p.rotation) < 0) p.rotation = -p.rotation;
             b.position += p.position * s.weight;
             b.rotation += p.rotation * s.weight;
@@ -115,13 +110,28 @@ void AnimationPlayer::Update(float deltaTime, Transform& root) {
             b.scale_ |= track.animatesScale;
         }
     }
-    for (auto& [path, b] : blends) {
-        Transform* target = path.empty() ? &root : root.Find(path);
+    for (const Blend& b : blends_) {
+        Transform* target = Bind(*b.path, root);
         if (!target || b.weight <= 0) continue;
         if (b.position_) target->SetLocalPosition(b.position / b.weight);
         if (b.rotation_) target->SetLocalRotation(glm::normalize(b.rotation));
         if (b.scale_) target->SetLocalScale(b.scale / b.weight);
     }
+}
+
+Transform* AnimationPlayer::Bind(const std::string& path, Transform& root) {
+    if (path.empty()) return &root;
+    // Looked up again once the remembered one is gone or has left the tree; a renamed child keeps
+    // its binding until then.
+    auto at = std::find_if(bindings_.begin(), bindings_.end(), [&](const Binding& b) { return b.path == path; });
+    if (at != bindings_.end()) {
+        GameObject* o = at->target.Get();
+        if (o && o->transform->IsChildOf(&root) && o->transform != &root) return o->transform;
+    }
+    Transform* found = root.Find(path);
+    if (at == bindings_.end()) at = bindings_.insert(bindings_.end(), Binding{path, {}});
+    at->target = found ? found->gameObject : nullptr;
+    return found;
 }
 
 }  // namespace engine

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 
+class GameObject;
 class Transform;
 
 class AnimationPlayer {
@@ -42,7 +44,24 @@ private:
     State* Find(const std::string& name);
     const State* Find(const std::string& name) const;
 
+    /// The transform a track path names under `root`, remembered while it stays there.
+    Transform* Bind(const std::string& path, Transform& root);
+
+    struct Blend {
+        const std::string* path = nullptr;
+        Vec3 position{0}, scale{0};
+        Quat rotation{0, 0, 0, 0};
+        float weight = 0;
+        bool position_ = false, rotation_ = false, scale_ = false;
+    };
+    struct Binding {
+        std::string path;
+        Ref<GameObject> target;
+    };
+
     std::vector<State> states_;
+    std::vector<Blend> blends_;      ///< this frame's, kept to reuse its memory
+    std::vector<Binding> bindings_;
 };
 
 }  // namespace engine

@@ -181,6 +181,7 @@ void Engine::Sweep() {
             c->destroyed_ = true;
             if (c->awoken_) c->OnDestroy();
             std::erase_if(o->components_, [c](auto& p) { return p.get() == c; });
+            o->ComponentsChanged();
         }
     }
     while (s.objectsToDestroy) {

@@ -15,7 +15,9 @@ GameObject::~GameObject() {
     Expire();
     // Components first: their destructors may still look at the object.
     for (auto& c : components_) c->gameObject = this;
+    ComponentsChanged();
     components_.clear();
+    ComponentsChanged();
 }
 
 GameObject* GameObject::Create(const std::string& name, Transform* parent) {
@@ -32,6 +34,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c->gameObject = this;
     c->transform = transform;
     components_.push_back(std::move(component));
+    ComponentsChanged();
     if (activeInHierarchy_) Activate(*c);
 }
 

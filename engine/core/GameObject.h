@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -37,9 +38,16 @@ public:
     }
     template <typename T>
     T* GetComponent() const {
+        // Remembered per type until the components change: the interface and the game ask the same
+        // objects for the same components every frame, and each miss costs a cast per component.
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& l : lookups_)
+            if (l.type == type) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        lookups_.push_back({type, found});
+        return found;
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
@@ -104,8 +112,16 @@ private:
     void Deactivate(Component& c);
     void MoveToScene(Scene* scene);
 
+    /// Called whenever components_ changes.
+    void ComponentsChanged() { lookups_.clear(); }
+
+    struct Lookup {
+        const std::type_info* type;
+        void* found;  ///< the T* GetComponent<T> found, or null
+    };
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;
     Scene* scene_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

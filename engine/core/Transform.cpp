@@ -10,22 +10,35 @@ namespace {
 unsigned long long nextVersion = 1;
 }
 
-void Transform::Touch() { version_ = ++nextVersion; }
-
-unsigned long long Transform::Version() const {
-    unsigned long long v = version_;
-    for (Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
-    return v;
+void Transform::Touch() {
+    // Down the whole subtree now, so reading a version (every renderer and body, every frame)
+    // never has to climb the parents.
+    const unsigned long long version = ++nextVersion;
+    version_ = version;
+    for (Transform* child : children_) child->StampSubtree(version);
 }
+
+void Transform::StampSubtree(unsigned long long version) {
+    version_ = version;
+    for (Transform* child : children_) child->StampSubtree(version);
+}
+
+unsigned long long Transform::Version() const { return version_; }
 
 void Transform::SetLocalPosition(const Vec3& p) { localPosition_ = p; Touch(); }
 void Transform::SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); Touch(); }
 void Transform::SetLocalScale(const Vec3& s) { localScale_ = s; Touch(); }
 
 Mat4 Transform::LocalToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1), localScale_);
-    return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+    // Versions only grow, so a change anywhere above makes Version() differ from the cached one.
+    const unsigned long long version = Version();
+    if (version != worldVersion_) {
+        Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1), localScale_);
+        world_ = parent_ ? parent_->LocalToWorldMatrix() * local : local;
+        worldVersion_ = version;
+    }
+    return world_;
 }
 
 Vec3 Transform::Position() const {

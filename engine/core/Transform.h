@@ -66,12 +66,16 @@ public:
 private:
     friend class Scene;
     void Touch();
+    void StampSubtree(unsigned long long version);
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     unsigned long long version_ = 1;
+    // The last local-to-world matrix and the Version() it was made at.
+    mutable Mat4 world_{1};
+    mutable unsigned long long worldVersion_ = 0;
 };
 
 }  // namespace engine

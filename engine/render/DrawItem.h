@@ -4,6 +4,8 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "engine/render/Aabb.h"
+
 namespace engine {
 
 class Mesh;
@@ -15,6 +17,9 @@ struct DrawItem {
     const Material* material = nullptr;
     glm::mat4 model{1.0f};
     int layer = 0;  ///< 0 to 31, for the view's layer mask and cull distances
+    /// The mesh bounds under `model`, when the caller already has them (every view culls by them);
+    /// otherwise the queue works them out.
+    const Aabb* worldBounds = nullptr;
 };
 
 }  // namespace engine

@@ -45,8 +45,19 @@ const Mat4& MeshRenderer::WorldMatrix() {
     return world;
 }
 
-Aabb MeshRenderer::WorldBounds() {
-    return mesh ? mesh->Bounds().Transformed(WorldMatrix()) : Aabb{};
+const Aabb& MeshRenderer::WorldBounds() {
+    const Mat4& model = WorldMatrix();
+    const Mesh* current = mesh.get();
+    // By id, not address: a new mesh may be made where a freed one was.
+    const std::uint64_t meshId = current ? current->Id() : 0;
+    const std::uint32_t meshVersion = current ? current->Version() : 0;
+    if (boundsVersion != worldVersion || boundsMeshId != meshId || boundsMeshVersion != meshVersion) {
+        bounds = current ? current->Bounds().Transformed(model) : Aabb{};
+        boundsVersion = worldVersion;
+        boundsMeshId = meshId;
+        boundsMeshVersion = meshVersion;
+    }
+    return bounds;
 }
 
 void MeshRenderer::OnEnable() {

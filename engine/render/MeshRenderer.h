@@ -29,8 +29,9 @@ public:
 
     /// The object's local-to-world matrix, recomputed only when the transform changed.
     const Mat4& WorldMatrix();
-    /// The mesh bounds in world space, or an empty box without a mesh.
-    Aabb WorldBounds();
+    /// The mesh bounds in world space, or an empty box without a mesh; recomputed only when the
+    /// transform, the mesh or its data changed.
+    const Aabb& WorldBounds();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -44,6 +45,10 @@ private:
 
     Mat4 world{1.0f};
     unsigned long long worldVersion = 0;
+    Aabb bounds;
+    unsigned long long boundsVersion = 0;  ///< worldVersion the bounds were made for
+    std::uint64_t boundsMeshId = 0;
+    std::uint32_t boundsMeshVersion = 0;
     int slot = -1;  ///< index in Enabled() while listed
 };
 

@@ -47,7 +47,7 @@ void RenderQueue::Build(const RenderView& view, std::span<const DrawItem> items)
         if ((view.layerMask & (1u << layer)) == 0) {
             continue;  // not this camera's layer: not drawn, and not a cull either
         }
-        const Aabb world = item.mesh->Bounds().Transformed(item.model);
+        const Aabb world = item.worldBounds ? *item.worldBounds : item.mesh->Bounds().Transformed(item.model);
         if (!frustum.Intersects(world)) {
             ++culled;
             continue;
@@ -91,7 +91,7 @@ void RenderQueue::Emit(const std::vector<Entry>& entries, bool transparent) {
     for (const Entry& entry : entries) {
         const DrawItem& item = *entry.item;
         if (batches.empty() || batches.back().transparent != transparent ||
-            !SameBatch(item, DrawItem{batches.back().mesh, batches.back().subMesh, batches.back().material, {}})) {
+            !SameBatch(item, DrawItem{batches.back().mesh, batches.back().subMesh, batches.back().material})) {
             batches.push_back(RenderBatch{item.mesh, item.subMesh, item.material,
                                           static_cast<std::uint32_t>(models.size()), 0, transparent});
         }

@@ -28,11 +28,12 @@ void RenderSystem::CollectItems() {
             continue;
         }
         const Mat4& model = renderer->WorldMatrix();
+        const Aabb* bounds = &renderer->WorldBounds();
         const int layer = renderer->gameObject->layer;
         const std::size_t slots = std::min(mesh->SubMeshCount(), renderer->materials.size());
         for (std::size_t i = 0; i < slots; ++i) {
             if (const Material* material = renderer->materials[i].get()) {
-                items.push_back(DrawItem{mesh, static_cast<std::uint32_t>(i), material, model, layer});
+                items.push_back(DrawItem{mesh, static_cast<std::uint32_t>(i), material, model, layer, bounds});
             }
         }
     }

@@ -41,6 +41,7 @@ std::vector<Graphic*> EventSystem::Targets() const {
 GameObject* EventSystem::Raycast(Vec2 p) const {
     // The last hit in drawing order is the one drawn on top.
     GameObject* top = nullptr;
+    RectTransform::LayoutPass pass;
     WalkInterface([&](GameObject& o, const Rect* clip) {
         if (clip && !clip->Contains(p)) return;
         auto* rt = o.GetComponent<RectTransform>();

@@ -8,6 +8,17 @@
 
 namespace engine {
 
+namespace {
+int openPasses = 0;
+unsigned passNumber = 0;  ///< of the outermost pass open now; 0 is never a pass's
+}  // namespace
+
+RectTransform::LayoutPass::LayoutPass() {
+    if (openPasses++ == 0 && ++passNumber == 0) ++passNumber;
+}
+
+RectTransform::LayoutPass::~LayoutPass() { --openPasses; }
+
 Vec2 RectTransform::anchoredPosition() const { return Vec2(transform->LocalPosition()); }
 
 void RectTransform::SetAnchoredPosition(Vec2 p) {
@@ -29,12 +40,29 @@ void RectTransform::Place(Vec2 anchor, Vec2 position, Vec2 size) {
 }
 
 Canvas* RectTransform::GetCanvas() const {
-    for (Transform* t = transform; t; t = t->Parent())
-        if (auto* c = t->gameObject->GetComponent<Canvas>()) return c;
-    return nullptr;
+    if (openPasses > 0 && canvasPass_ == passNumber) return passCanvas_;
+    Canvas* found = nullptr;
+    for (Transform* t = transform; t && !found; t = t->Parent()) found = t->gameObject->GetComponent<Canvas>();
+    if (openPasses > 0) {
+        canvasPass_ = passNumber;
+        passCanvas_ = found;
+    }
+    return found;
 }
 
 void RectTransform::Layout(Rect& layout, Vec2& origin, Vec2& scale) const {
+    if (openPasses > 0 && layoutPass_ == passNumber) {
+        layout = passLayout_, origin = passOrigin_, scale = passScale_;
+        return;
+    }
+    WorkOutLayout(layout, origin, scale);
+    if (openPasses > 0) {
+        layoutPass_ = passNumber;
+        passLayout_ = layout, passOrigin_ = origin, passScale_ = scale;
+    }
+}
+
+void RectTransform::WorkOutLayout(Rect& layout, Vec2& origin, Vec2& scale) const {
     // Layout coordinates ignore scale; a scale maps them about the pivot, for this rectangle and
     // everything inside it: canvas = origin + layout * scale.
     Transform* parentT = transform->Parent();

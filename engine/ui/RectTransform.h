@@ -36,8 +36,26 @@ public:
     Vec2 CanvasScale() const;
     Canvas* GetCanvas() const;
 
+    /// While one is alive, each rectangle's layout and canvas are worked out once and reused. For
+    /// walks that only look (drawing, hit tests): nothing may move or change in between.
+    class LayoutPass {
+    public:
+        LayoutPass();
+        ~LayoutPass();
+        LayoutPass(const LayoutPass&) = delete;
+        LayoutPass& operator=(const LayoutPass&) = delete;
+    };
+
 private:
     void Layout(Rect& layout, Vec2& origin, Vec2& scale) const;
+    void WorkOutLayout(Rect& layout, Vec2& origin, Vec2& scale) const;
+
+    // What the current layout pass worked out; valid while the pass numbers match.
+    mutable unsigned layoutPass_ = 0;
+    mutable Rect passLayout_;
+    mutable Vec2 passOrigin_, passScale_;
+    mutable unsigned canvasPass_ = 0;
+    mutable Canvas* passCanvas_ = nullptr;
 };
 
 }  // namespace engine

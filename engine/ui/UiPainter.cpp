@@ -230,6 +230,7 @@ private:
 
 void UiPainter::Collect(std::vector<UiShape>& out) {
     out.clear();
+    RectTransform::LayoutPass pass;
     Painter painter(out);
     WalkInterface([&](GameObject& o, const Rect* clip) { painter.Visit(o, clip); });
     painter.ApplyTints();

@@ -55,6 +55,17 @@ TEST_F(AnimationTest, PlayedClipMovesTheChildAndLoops) {
     EXPECT_FALSE(anim->Play("FlyNew"));
 }
 
+TEST_F(AnimationTest, AReplacedChildIsAnimatedInItsPlace) {
+    anim->Play("WalkNew");
+    testsupport::StepSeconds(0.25);
+    GameObject* old = body->transform->Find("Leg")->gameObject;
+    Destroy(old);
+    testsupport::StepFrames(1);
+    GameObject::Create("Leg", body->transform);
+    testsupport::StepSeconds(0.25);  // half way through the stride again
+    EXPECT_NEAR(LegAngle(body), 30, 1.5f);
+}
+
 TEST_F(AnimationTest, OnceClipEndsOnItsLastPose) {
     anim->Play("DieNew");
     testsupport::StepSeconds(2);

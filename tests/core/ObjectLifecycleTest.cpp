@@ -173,6 +173,45 @@ TEST_F(LifecycleTest, TransformHierarchyKeepsWorldPlaceWhenReparented) {
     EXPECT_EQ(a->transform->Find("B"), b->transform);
 }
 
+TEST_F(LifecycleTest, ComponentLookupsFollowAddedAndDestroyedComponents) {
+    GameObject* o = GameObject::Create("O");
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);  // a miss, asked before the component exists
+    auto* first = o->AddComponent<Probe>("first");
+    EXPECT_EQ(o->GetComponent<Probe>(), first);
+    auto* second = o->AddComponent<Probe>("second");
+    EXPECT_EQ(o->GetComponent<Probe>(), first) << "the first added is found first";
+    EXPECT_EQ(o->GetComponent<Component>(), first) << "a base class finds it too";
+    Destroy(first);
+    StepFrames(1);
+    EXPECT_EQ(o->GetComponent<Probe>(), second);
+    Destroy(second);
+    StepFrames(1);
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+}
+
+TEST_F(LifecycleTest, WorldPlaceFollowsEveryChangeAbove) {
+    // World matrices are kept between reads: a change anywhere up the chain must show below.
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B", a->transform);
+    GameObject* c = GameObject::Create("C", b->transform);
+    c->transform->SetLocalPosition({0, 0, 1});
+    EXPECT_NEAR(c->transform->Position().z, 1, 1e-5);
+    b->transform->SetLocalPosition({0, 5, 0});
+    EXPECT_NEAR(c->transform->Position().y, 5, 1e-5);
+    a->transform->SetLocalEulerAngles({0, 90, 0});  // turns +z to +x
+    EXPECT_NEAR(c->transform->Position().x, 1, 1e-5);
+    EXPECT_NEAR(c->transform->Position().z, 0, 1e-5);
+    GameObject* d = GameObject::Create("D");
+    d->transform->SetPosition({100, 0, 0});
+    b->transform->SetParent(d->transform, false);  // keeps its local place under the new parent
+    EXPECT_NEAR(c->transform->Position().x, 100, 1e-4);
+    EXPECT_NEAR(c->transform->Position().y, 5, 1e-4);
+    EXPECT_NEAR(c->transform->Position().z, 1, 1e-4);
+    const auto before = c->transform->Version();
+    a->transform->SetLocalPosition({7, 7, 7});  // no longer above C
+    EXPECT_EQ(c->transform->Version(), before);
+}
+
 TEST(EulerAngles, ReportedFrom0To360) {
     struct Case { Vec3 in, out; };
     for (Case c : {Case{{0, -90, 0}, {0, 270, 0}}, Case{{10, 20, 30}, {10, 20, 30}}, Case{{-10, 0, 0}, {350, 0, 0}},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -212,6 +213,33 @@ TEST_F(RenderSystemTest, MovedObjectIsDrawnWhereItIsNow) {
     Frame();
     EXPECT_EQ(device.Stats().itemsDrawn, 0);
     EXPECT_EQ(device.Stats().itemsCulled, 1);
+}
+
+TEST_F(RenderSystemTest, CullingFollowsTheParentTheMeshAndTheMeshData) {
+    // Bounds are kept between frames: each way they can go stale must be seen.
+    AddCamera("Camera", {0, 0, -10});
+    GameObject* holder = GameObject::Create("Holder");
+    engine::MeshRenderer* box = AddBox({0, 0, 0});
+    box->transform->SetParent(holder->transform);
+    Frame();
+    ASSERT_EQ(device.Stats().itemsDrawn, 1);
+    holder->transform->SetPosition({0, 0, -50});  // the parent carries the box behind the camera
+    Frame();
+    EXPECT_EQ(device.Stats().itemsCulled, 1) << "parent moved";
+    holder->transform->SetPosition({0, 0, 0});
+    Frame();
+    ASSERT_EQ(device.Stats().itemsDrawn, 1);
+    auto far = std::make_shared<engine::Mesh>(engine::MeshBuilder::Box({1, 1, 1}));
+    std::vector<engine::Vertex> vertices = far->Vertices();
+    for (engine::Vertex& v : vertices) v.position.z -= 60;  // behind the camera, same object
+    far->SetVertices(vertices);
+    box->mesh = far;
+    Frame();
+    EXPECT_EQ(device.Stats().itemsCulled, 1) << "other mesh";
+    for (engine::Vertex& v : vertices) v.position.z += 60;
+    far->SetVertices(vertices);
+    Frame();
+    EXPECT_EQ(device.Stats().itemsDrawn, 1) << "same mesh, data changed";
 }
 
 TEST_F(RenderSystemTest, MainCameraLayerCullDistancesHideFarObjectsOfThoseLayers) {

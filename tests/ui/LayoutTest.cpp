@@ -71,6 +71,21 @@ TEST_F(LayoutTest, MovingThePanelSlidesItAndItsChildren) {
     ExpectRect(okRect->CanvasRect(), 540, 160 + 20, 200, 80);
 }
 
+TEST_F(LayoutTest, LayoutsWorkedOutInAPassAreWorkedOutAgainInTheNext) {
+    GameObject* canvas = Canvas();
+    GameObject* popUp = Panel(canvas, "PopUp", {0.5f, 0.5f}, {0, 1000}, {600, 400});
+    auto* ok = Panel(popUp, "OkBtn", {0.5f, 0}, {0, 60}, {200, 80})->GetComponent<RectTransform>();
+    {
+        RectTransform::LayoutPass pass;
+        ExpectRect(ok->CanvasRect(), 540, 1180, 200, 80);
+        ExpectRect(ok->CanvasRect(), 540, 1180, 200, 80);  // the kept one
+    }
+    popUp->transform->SetLocalPosition({0, 0, 0});
+    ExpectRect(ok->CanvasRect(), 540, 180, 200, 80);
+    RectTransform::LayoutPass pass;
+    ExpectRect(ok->CanvasRect(), 540, 180, 200, 80);
+}
+
 TEST_F(LayoutTest, ScaleGrowsARectangleAboutItsPivotWithEverythingInside) {
     GameObject* canvas = Canvas();
     GameObject* panel = Panel(canvas, "Panel", {0.5f, 0.5f}, {0, 0}, {600, 400});  // 340..940 x 160..560
