@@ -163,7 +163,6 @@ void Input::BeginFrame() {
     s.queue = std::move(later);
 
     s.touches.clear();
-    Vec2 oldMouse = s.mouse;
     for (auto& [id, f] : s.fingers) {
         Touch t;
         t.fingerId = id;
@@ -177,7 +176,12 @@ void Input::BeginFrame() {
         s.touches.push_back(t);
         if (id == 0) s.mouse = f.pos;
     }
-    s.mouseDelta = s.mouse - oldMouse;
+    // The pointer axes follow the mouse while its button is held, else the first finger on the
+    // glass. Where a press lands is not a movement: the pointer may have been anywhere before it.
+    const Finger* pointer = nullptr;
+    if (auto zero = s.fingers.find(0); zero != s.fingers.end()) pointer = &zero->second;
+    else if (!s.fingers.empty()) pointer = &s.fingers.begin()->second;
+    s.mouseDelta = pointer && !pointer->began ? pointer->pos - pointer->lastFramePos : Vec2(0);
 }
 
 int Input::touchCount() { return static_cast<int>(I().touches.size()); }

@@ -15,6 +15,7 @@
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/session/GameEnums.h"
 #include "game/ui/PopUpMotion.h"
+#include "game/world/cameras/DriverLook.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/PlayerInput.h"
 
@@ -224,11 +225,23 @@ void GameManager::OutsideView() {
     CamCount = 0;
 }
 
+GameObject* GameManager::DriverLookMount() {
+    GameObject* seat = GameObject::FindWithTag("DriverCam");
+    if (!seat) return nullptr;
+    engine::Transform* mount = seat->transform->Find("DriverLook");
+    GameObject* look = mount ? mount->gameObject : GameObject::Create("DriverLook", seat->transform);
+    if (!look->GetComponent<DriverLook>()) look->AddComponent<DriverLook>();
+    return look;
+}
+
 void GameManager::CameraButtonClicked() {
     ++CamCount;
     if (CamCount == 1) {
-        FollowWithChaseCamera(GameObject::FindWithTag("DriverCam"), true);
+        GameObject* look = DriverLookMount();
+        FollowWithChaseCamera(look, true);
         SetShown(Cockpit, true);
+        if (Cockpit && look)
+            if (auto* area = Cockpit->GetComponentInChildren<LookAroundArea>()) area->look = look->GetComponent<DriverLook>();
     } else if (CamCount >= 2) {
         OutsideView();
     }

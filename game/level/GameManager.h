@@ -151,6 +151,8 @@ private:
     engine::Rigidbody* TruckBody() const;
     PlayerTruck* Truck() const;
     void FollowWithChaseCamera(engine::GameObject* target, bool driverView);
+    /// The look-around mount on the driver's seat, made on first use.
+    engine::GameObject* DriverLookMount();
     void OutsideView();
     void ApplyWeather();
     /// The level's time-budget entry; null when LevelTime has none for this level.

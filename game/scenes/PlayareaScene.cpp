@@ -27,8 +27,10 @@
 #include "game/level/TutorialScript.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/scenes/UiKit.h"
+#include "game/world/cameras/DriverLook.h"
 #include "game/ui/ButtonAnimation.h"
 #include "game/world/cameras/CameraTouchMovementControl.h"
+#include "game/world/cameras/DriverLook.h"
 #include "game/world/cameras/FailPageCamera.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/TouchDriveControls.h"
@@ -229,6 +231,9 @@ DrivingScreen BuildDrivingScreen(Scene& scene, GameManager* level) {
     Image* gauge = ui::MakePanel(cockpit->transform, "Gauge", bottom, {0, 95}, {150, 150}, {0.2f, 0.22f, 0.25f, 1});
     gauge->sprite = Disc();
     gauge->raycastTarget = false;
+    // The windscreen: a drag across it looks around; the controls above it still take their touches.
+    Image* windscreen = ui::MakePanel(cockpit->transform, "LookArea", centre, {0, 40}, {1160, 440}, {0, 0, 0, 0});
+    windscreen->gameObject->AddComponent<LookAroundArea>();
     screen.cockpit = cockpit->gameObject;
     screen.cockpit->SetActive(false);
 

@@ -1,6 +1,9 @@
 // Pause, resume and retry from the pause page, and the camera button's two views.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Widgets.h"
 #include "tests/level/LevelFixture.h"
@@ -100,7 +103,8 @@ TEST_F(ViewTest, CameraButtonAlternatesDriverAndOutsideViews) {
     EXPECT_FALSE(Level().Cockpit->activeSelf());
 
     ASSERT_TRUE(Press("CameraBtn"));
-    EXPECT_EQ(chase->Target(), GameObject::FindWithTag("DriverCam"));
+    EXPECT_EQ(chase->Target()->transform->Parent(), GameObject::FindWithTag("DriverCam")->transform)
+        << "the camera rides the look-around mount on the driver's seat";
     EXPECT_EQ(chase->view(), vehicle::ChaseCamera::View::Mounted);
     EXPECT_TRUE(Level().Cockpit->activeSelf());
     EXPECT_EQ(Level().CamCount, 1);
@@ -114,6 +118,44 @@ TEST_F(ViewTest, CameraButtonAlternatesDriverAndOutsideViews) {
     EXPECT_EQ(chase->view(), vehicle::ChaseCamera::View::Chase);
     EXPECT_FALSE(Level().Cockpit->activeSelf());
     EXPECT_EQ(Level().CamCount, 0);
+}
+
+namespace {
+
+/// Degrees the camera looks to the right of the truck's heading, the short way round.
+float LookOffTheRoad(GameObject* camera, GameObject* truck) {
+    auto heading = [](GameObject* o) {
+        const engine::Vec3 f = o->transform->Forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    };
+    return std::remainder(heading(camera) - heading(truck), 360.0f);
+}
+
+}  // namespace
+
+TEST_F(ViewTest, ADragAcrossTheWindscreenLooksAroundAndTheViewSwingsBackWhenLetGo) {
+    Play(1);
+    RunUntil(3.5);
+    ASSERT_TRUE(Press("CameraBtn"));
+    testsupport::StepFrames(2);
+    GameObject* camera = Level().RccCamera.Get();
+    EXPECT_NEAR(LookOffTheRoad(camera, Truck()), 0, 1) << "the driver looks down the road";
+
+    // Window pixels from the top-left: the middle of the windscreen, then 200 px to the right.
+    engine::Vec2 at{640, 330};
+    engine::Input::QueuePointerDown(0, at);
+    testsupport::StepFrames(1);
+    EXPECT_NEAR(LookOffTheRoad(camera, Truck()), 0, 1) << "pressing alone does not turn the view";
+    for (int i = 0; i < 4; ++i) {
+        at.x += 50;
+        engine::Input::QueuePointerMove(0, at);
+        testsupport::StepFrames(1);
+    }
+    // 200 px is 20 units of "Mouse X", at 2 degrees each.
+    EXPECT_NEAR(std::abs(LookOffTheRoad(camera, Truck())), 40, 3);
+    engine::Input::QueuePointerUp(0, at);
+    testsupport::StepSeconds(1.5);
+    EXPECT_NEAR(LookOffTheRoad(camera, Truck()), 0, 1) << "let go, the view is back on the road";
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ TEST_F(OrbitRigTest, DraggingTheEmptyPageSwingsTheCameraAroundTheTruck) {
     Start("LevelsSelection");
     testsupport::StepSeconds(2);
     float before = RigYaw();
-    Drag({640, 250}, 300);  // above the truck, clear of every control
+    Drag({640, 250}, 100);  // above the truck, clear of every control: 10 units of "Mouse X", 120 degrees
     float after = RigYaw();
     float turned = std::fmod(after - before + 540.0f, 360.0f) - 180.0f;
-    EXPECT_GT(std::abs(turned), 20) << "the rig swung round";
+    EXPECT_NEAR(std::abs(turned), 120, 2) << "the rig swung round";
     EXPECT_FALSE(game::cameraControl::SwipeStart) << "the swing stops when the finger lifts";
 
     float settled = RigYaw();

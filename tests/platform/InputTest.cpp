@@ -88,6 +88,31 @@ TEST_F(InputTest, TheMouseIsFingerZeroWithItsButtonAndAxes) {
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0);
 }
 
+TEST_F(InputTest, PointerAxesCountMovementOnlyNotWhereAPressLands) {
+    Input::QueuePointerDown(0, {100, 100});
+    Frame();
+    Input::QueuePointerUp(0, {100, 100});
+    Frame();
+    Frame();
+    Input::QueuePointerDown(0, {900, 600});  // the mouse went there with its button up
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 0);
+    Input::QueuePointerUp(0, {900, 600});
+    Frame();
+    Frame();
+
+    // On a touch screen the first finger on the glass moves them.
+    Input::QueuePointerDown(2, {300, 300});
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0);
+    Input::QueuePointerDown(3, {800, 300});
+    Input::QueuePointerMove(2, {340, 300});
+    Input::QueuePointerMove(3, {700, 300});
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 4) << "the lowest-numbered finger leads";
+}
+
 TEST_F(InputTest, KeysAreDownForOneFrameHeldUntilReleasedAndEscapeIsTheBackKey) {
     Input::QueueKey(KeyCode::Escape, true);
     Frame();
