@@ -27,6 +27,8 @@
 #include "game/menus/TruckNameplate.h"
 #include "game/menus/SwipeArea.h"
 #include "game/menus/Turntable.h"
+#include "game/world/cameras/CameraRotate.h"
+#include "game/world/cameras/InputManager.h"
 #include "game/world/cameras/cameraControl.h"
 #include "game/scenes/UiKit.h"
 
@@ -85,7 +87,8 @@ void BuildShowroom(Scene& scene) {
     RenderSettings::fogStartDistance = 30;
     RenderSettings::fogEndDistance = 140;
 
-    // The camera rides an orbit rig around the truck; a drag on the vehicle page swings it.
+    // The camera rides an orbit rig around the truck; an up or down drag on the vehicle page tilts
+    // it. Across, the drag spins the trucks on their stand instead (the spinner on "Trucks").
     const Vec3 showPoint{0, 1.1f, 0};
     const Vec3 fromTruck = Vec3(9.5f, 3.4f, 12.5f) - showPoint;
     GameObject* rigObject = scene.CreateObject("CameraRig");
@@ -93,7 +96,7 @@ void BuildShowroom(Scene& scene) {
     rigObject->transform->SetLocalRotation(glm::quatLookAtLH(-glm::normalize(fromTruck), Vec3(0, 1, 0)));
     auto* rig = rigObject->AddComponent<cameraControl>();
     rig->target = showPoint;
-    rig->xSpeed = 12;
+    rig->xSpeed = 0;
     rig->ySpeed = 4;
     rig->minValueY = 2;
     rig->maxValueY = 40;
@@ -129,6 +132,8 @@ void BuildVehiclePage(Scene& scene, Transform* root, CarSelectionHandler* handle
     // The trucks stand on the turntable; the scene being built is not the active one yet, so they
     // are made under an object of this scene.
     Transform* stand = scene.CreateObject("Trucks")->transform;
+    // Flung by a drag across the page, the spin dies away over about a second.
+    stand->gameObject->AddComponent<CameraRotate>()->_lerpRate = 0.06f;
     std::vector<std::string> names;
     for (size_t i = 0; i < lineup.size(); ++i) {
         GameObject* truck = Instantiate(lineup[i].model, {0, 0.3f, 0}, Math::Euler({0, -30, 0}), stand);
@@ -143,6 +148,8 @@ void BuildVehiclePage(Scene& scene, Transform* root, CarSelectionHandler* handle
     GameObject* page = Page(root, "CarSelectionPage");
     Transform* t = page->transform;
     handler->CarSelectionPage = page;
+    // Reports the pointer's movement to the stand's spinner, only while this page is up.
+    page->AddComponent<InputManager>();
     // Drawn first, so every control of the page lies above it.
     Image* swipe = ui::MakeFullScreen(t, "SwipeArea", {0, 0, 0, 0});
     swipe->gameObject->AddComponent<SwipeArea>();

@@ -1,8 +1,12 @@
-// The vehicle page's orbit rig: a drag across the empty part of the page swings the camera around
-// the truck; a drag that starts on a control does not.
+// The vehicle page's two drag turners: a drag across the page flings the trucks round on their
+// stand, and an up or down drag over the empty part tilts the orbit rig; a drag that starts on a
+// control does not tilt it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Input.h"
+#include "game/world/cameras/InputManager.h"
 #include "game/world/cameras/cameraControl.h"
 #include "tests/support/GameHarness.h"
 
@@ -10,32 +14,57 @@ namespace {
 
 class OrbitRigTest : public testsupport::GameHarness {
 protected:
-    float RigYaw() const { return engine::GameObject::Find("CameraRig")->transform->EulerAngles().y; }
-    void Drag(engine::Vec2 from, float dx) {
+    void TearDown() override {
+        GameHarness::TearDown();
+        game::InputManager::MouseMoved.Clear();
+    }
+    static float Yaw(const char* name) { return engine::GameObject::Find(name)->transform->EulerAngles().y; }
+    static float Pitch() { return engine::GameObject::Find("CameraRig")->transform->EulerAngles().x; }
+    static float Step(float a, float b) { return std::remainder(b - a, 360.0f); }
+    /// Ten frames of equal moves, then the finger lifts; window pixels from the top-left.
+    void Drag(engine::Vec2 from, engine::Vec2 by) {
         engine::Input::QueuePointerDown(0, from);
         testsupport::StepFrames(1);
         for (int i = 1; i <= 10; ++i) {
-            engine::Input::QueuePointerMove(0, from + engine::Vec2(dx * static_cast<float>(i) / 10, 0));
+            engine::Input::QueuePointerMove(0, from + by * (static_cast<float>(i) / 10));
             testsupport::StepFrames(1);
         }
-        engine::Input::QueuePointerUp(0, from + engine::Vec2(dx, 0));
-        testsupport::StepSeconds(2);
+        engine::Input::QueuePointerUp(0, from + by);
+        testsupport::StepFrames(1);
     }
 };
 
-TEST_F(OrbitRigTest, DraggingTheEmptyPageSwingsTheCameraAroundTheTruck) {
+TEST_F(OrbitRigTest, ADragAcrossThePageFlingsTheTrucksRoundAndTheSpinDiesAway) {
     Start("LevelsSelection");
     testsupport::StepSeconds(2);
-    float before = RigYaw();
-    Drag({640, 250}, 100);  // above the truck, clear of every control: 10 units of "Mouse X", 120 degrees
-    float after = RigYaw();
-    float turned = std::fmod(after - before + 540.0f, 360.0f) - 180.0f;
-    EXPECT_NEAR(std::abs(turned), 120, 2) << "the rig swung round";
-    EXPECT_FALSE(game::cameraControl::SwipeStart) << "the swing stops when the finger lifts";
+    float before = Yaw("Trucks");
+    float rigBefore = Yaw("CameraRig");
+    Drag({640, 250}, {100, 0});  // "Mouse X" 1 a frame
+    float released = Yaw("Trucks");
+    EXPECT_GT(std::abs(Step(before, released)), 5) << "the stand turned with the drag";
+    testsupport::StepFrames(10);
+    EXPECT_GT(std::abs(Step(released, Yaw("Trucks"))), 1) << "and keeps turning once let go";
+    testsupport::StepSeconds(3);
+    float settled = Yaw("Trucks");
+    testsupport::StepFrames(10);
+    EXPECT_NEAR(Step(settled, Yaw("Trucks")), 0, 0.05f) << "until the spin has died away";
+    EXPECT_NEAR(Step(rigBefore, Yaw("CameraRig")), 0, 0.01f) << "the camera does not swing round";
+}
 
-    float settled = RigYaw();
-    Drag({1190, 340}, -300);  // starts on the Next button
-    EXPECT_NEAR(RigYaw(), settled, 0.5f);
+TEST_F(OrbitRigTest, AnUpOrDownDragOverTheEmptyPageTiltsTheCameraButNotOneStartedOnAControl) {
+    Start("LevelsSelection");
+    testsupport::StepSeconds(2);
+    float before = Pitch();
+    // Window pixels, y down: a drag down the screen, above the truck; "Mouse Y" -0.6 a frame.
+    Drag({640, 250}, {0, 60});
+    testsupport::StepSeconds(2);
+    EXPECT_GT(Step(before, Pitch()), 5) << "the rig tipped to look further down";
+    EXPECT_FALSE(game::cameraControl::SwipeStart) << "the drag ends when the finger lifts";
+
+    float settled = Pitch();
+    Drag({1190, 340}, {0, 60});  // starts on the Next button
+    testsupport::StepSeconds(2);
+    EXPECT_NEAR(Step(settled, Pitch()), 0, 0.5f);
 }
 
 }  // namespace

@@ -93,6 +93,15 @@ TEST_F(DragTurnersTest, InputManagerReportsMovementOnlyWhileThePointerIsHeld) {
     testsupport::StepFrames(5);
     EXPECT_EQ(reports.size(), held) << "button up: nothing more is reported";
     EXPECT_TRUE(InputManager::isMoved) << "never cleared";
+
+    Down(at, 1);  // a finger on a touch screen
+    Frame();
+    Move(at + Vec2(30, 0), 1);
+    Frame();
+    ASSERT_GT(reports.size(), held);
+    EXPECT_FLOAT_EQ(reports.back().x, 3);
+    Up(at + Vec2(30, 0), 1);
+    Frame();
 }
 
 TEST_F(DragTurnersTest, TheSpinnersFadeDecidesHowASingleDragKeepsTurningIt) {

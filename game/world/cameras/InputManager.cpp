@@ -11,7 +11,8 @@ void InputManager::OnMouseMoved(float xmovement, float ymovement) {
 }
 
 void InputManager::Update() {
-    if (!engine::Input::GetMouseButton(0)) return;
+    // The mouse button, or a finger on a touch screen.
+    if (!engine::Input::GetMouseButton(0) && engine::Input::touchCount() == 0) return;
     _xMovement = engine::Input::GetAxis("Mouse X");
     _yMovement = engine::Input::GetAxis("Mouse Y");
     OnMouseMoved(_xMovement, _yMovement);
