@@ -60,20 +60,20 @@ void RenderQueue::Build(const RenderView& view, std::span<const DrawItem> items)
             continue;
         }
         ++drawn;
-        const Entry entry{&item, distance};
+        const Entry entry{&item, item.material, item.mesh->Id(), item.subMesh, distance};
         (item.material->transparent ? transparentEntries : opaque).push_back(entry);
     }
 
     // Opaque: grouped by material first (fewest state changes), then mesh and slot.
     std::sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) {
-        if (a.item->material != b.item->material) {
-            return std::less<const Material*>()(a.item->material, b.item->material);
+        if (a.material != b.material) {
+            return std::less<const Material*>()(a.material, b.material);
         }
-        if (a.item->mesh->Id() != b.item->mesh->Id()) {
-            return a.item->mesh->Id() < b.item->mesh->Id();
+        if (a.meshId != b.meshId) {
+            return a.meshId < b.meshId;
         }
-        if (a.item->subMesh != b.item->subMesh) {
-            return a.item->subMesh < b.item->subMesh;
+        if (a.subMesh != b.subMesh) {
+            return a.subMesh < b.subMesh;
         }
         return a.distance < b.distance;
     });

@@ -41,8 +41,12 @@ public:
     int Triangles() const;
 
 private:
+    // The sort keys sit in the entry so sorting never follows the pointers out to items and meshes.
     struct Entry {
         const DrawItem* item;
+        const Material* material;
+        std::uint64_t meshId;
+        std::uint32_t subMesh;
         float distance;  ///< m from the camera to the world bounds' centre
     };
 

@@ -32,24 +32,32 @@ std::uint32_t Hash(std::uint32_t x) {
     return x;
 }
 
-float LatticeValue(int x, int y, int period, std::uint32_t seed) {
-    const auto wx = static_cast<std::uint32_t>(((x % period) + period) % period);
-    const auto wy = static_cast<std::uint32_t>(((y % period) + period) % period);
-    return static_cast<float>(Hash(wx * 73856093U ^ wy * 19349663U ^ Hash(seed)) & 0xffffU) / 65535.0f;
+std::uint32_t Wrap(int v, int period) {
+    return static_cast<std::uint32_t>(((v % period) + period) % period);
 }
 
-float SmoothValueNoise(float x, float y, int period, std::uint32_t seed) {
-    const int x0 = static_cast<int>(std::floor(x));
-    const int y0 = static_cast<int>(std::floor(y));
-    const float fx = x - static_cast<float>(x0);
-    const float fy = y - static_cast<float>(y0);
-    const float sx = fx * fx * (3.0f - 2.0f * fx);
-    const float sy = fy * fy * (3.0f - 2.0f * fy);
-    const float a = LatticeValue(x0, y0, period, seed);
-    const float b = LatticeValue(x0 + 1, y0, period, seed);
-    const float c = LatticeValue(x0, y0 + 1, period, seed);
-    const float d = LatticeValue(x0 + 1, y0 + 1, period, seed);
-    return glm::mix(glm::mix(a, b, sx), glm::mix(c, d, sx), sy);
+/// One octave of smooth value noise along one axis of the picture: for each pixel column (or row), the lattice
+/// cells either side of it, already wrapped and multiplied into the lattice hash, and the smoothed weight between
+/// them. The same for every row, so the divisions and floors are done once per column instead of per pixel.
+struct NoiseAxis {
+    std::vector<std::uint32_t> lo, hi;
+    std::vector<float> weight;
+
+    NoiseAxis(int size, int period, std::uint32_t factor) {
+        const float scale = static_cast<float>(period) / static_cast<float>(size);
+        for (int i = 0; i < size; ++i) {
+            const float at = static_cast<float>(i) * scale;
+            const int cell = static_cast<int>(std::floor(at));
+            const float f = at - static_cast<float>(cell);
+            lo.push_back(Wrap(cell, period) * factor);
+            hi.push_back(Wrap(cell + 1, period) * factor);
+            weight.push_back(f * f * (3.0f - 2.0f * f));
+        }
+    }
+};
+
+float LatticeValue(std::uint32_t wx, std::uint32_t wy, std::uint32_t seedHash) {
+    return static_cast<float>(Hash(wx ^ wy ^ seedHash) & 0xffffU) / 65535.0f;
 }
 
 }  // namespace
@@ -116,19 +124,30 @@ std::shared_ptr<Texture> Texture::Noise(int size, std::uint32_t seed, glm::vec4 
     cells = std::clamp(cells, 1, size);
     Bitmap image(size, size);
     constexpr int octaves = 4;
+    std::vector<NoiseAxis> across, down;
+    std::vector<std::uint32_t> seedHashes;
+    for (int octave = 0, period = cells; octave < octaves; ++octave, period *= 2) {
+        across.emplace_back(size, period, 73856093U);
+        down.emplace_back(size, period, 19349663U);
+        seedHashes.push_back(Hash(seed + static_cast<std::uint32_t>(octave) * 101U));
+    }
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             float value = 0.0f;
             float amplitude = 0.5f;
             float total = 0.0f;
-            int period = cells;
             for (int octave = 0; octave < octaves; ++octave) {
-                const float scale = static_cast<float>(period) / static_cast<float>(size);
-                value += amplitude * SmoothValueNoise(static_cast<float>(x) * scale, static_cast<float>(y) * scale, period,
-                                                      seed + static_cast<std::uint32_t>(octave) * 101U);
+                const NoiseAxis& u = across[static_cast<std::size_t>(octave)];
+                const NoiseAxis& v = down[static_cast<std::size_t>(octave)];
+                const auto i = static_cast<std::size_t>(x), j = static_cast<std::size_t>(y);
+                const std::uint32_t h = seedHashes[static_cast<std::size_t>(octave)];
+                const float a = LatticeValue(u.lo[i], v.lo[j], h);
+                const float b = LatticeValue(u.hi[i], v.lo[j], h);
+                const float c = LatticeValue(u.lo[i], v.hi[j], h);
+                const float d = LatticeValue(u.hi[i], v.hi[j], h);
+                value += amplitude * glm::mix(glm::mix(a, b, u.weight[i]), glm::mix(c, d, u.weight[i]), v.weight[j]);
                 total += amplitude;
                 amplitude *= 0.5f;
-                period *= 2;
             }
             image.Set(x, y, glm::mix(dark, light, value / total));
         }

@@ -72,6 +72,23 @@ TEST_F(RenderQueueTest, DifferentMaterialsOrMeshesMakeSeparateBatches) {
     EXPECT_EQ(instances, 5);
 }
 
+TEST_F(RenderQueueTest, OpaqueInstancesOfABatchRunNearestFirst) {
+    // Five crates handed over in a jumble, with a ball of the same paint among them: each kind is one draw and
+    // the crates go out nearest first, so the depth test throws away the most behind them.
+    const std::vector<DrawItem> items = {At({0, 0, 30}), At({0, 0, 10}), At({1, 0, 50}, red.get(), ball.get()),
+                                         At({0, 0, 40}), At({0, 0, 20}), At({0, 0, 15})};
+    queue.Build(view, items);
+    ASSERT_EQ(queue.Batches().size(), 2u);
+    for (const engine::RenderBatch& batch : queue.Batches()) {
+        if (batch.mesh != box.get()) continue;
+        ASSERT_EQ(batch.instanceCount, 5u);
+        const std::vector<float> expected = {10, 15, 20, 30, 40};
+        for (std::uint32_t k = 0; k < batch.instanceCount; ++k) {
+            EXPECT_FLOAT_EQ(queue.Models()[batch.firstInstance + k][3].z, expected[k]);
+        }
+    }
+}
+
 TEST_F(RenderQueueTest, TransparentItemsComeAfterOpaqueOnesFarthestFirst) {
     const std::vector<DrawItem> items = {At({0, 0, 5}, glass.get()), At({0, 0, 50}, glass.get()), At({0, 0, 20}),
                                          At({0, 0, 30}, glass.get())};
