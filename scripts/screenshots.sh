@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Writes the reviewers' screenshots into shots/: the showcase, the test track, levels 1, 8 and 12
-# and the pages, each played in the game window under a virtual display.
+# Writes the reviewers' screenshots into shots/: the showcase, the test track, levels 1, 8 and 12,
+# the world of winter level 4 and summer level 6 (two moments each) and the pages, each played in
+# the game window under a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDINOHAUL_TESTS=OFF -DDINOHAUL_BENCH=OFF >/dev/null
@@ -16,5 +17,9 @@ for level in 1 8 12; do
   run "level$level" --scene Playarea --level "$level" --truck 0 --window --script scripts/shots/level.txt
   for view in chase driver end; do mv "shots/level-$view.png" "shots/level$level-$view.png"; done
 done
+run winter --scene Playarea --level 4 --truck 0 --window --script scripts/shots/world.txt
+for m in a b; do mv "shots/world-$m.png" "shots/level4-winter-$m.png"; done
+run summer --scene Playarea --level 6 --truck 0 --window --script scripts/shots/world.txt
+for m in a b; do mv "shots/world-$m.png" "shots/level6-summer-$m.png"; done
 run pages --window --script scripts/shots/pages.txt
 ls shots

@@ -1,5 +1,6 @@
 #include "game/content/LevelDressing.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -61,13 +62,14 @@ void AddDinosaurs(GameObject& root, const LevelDefinition& level, const LevelSit
     auto rock = std::make_shared<Mesh>(MeshBuilder::Sphere(1.2f, 8, 12));
     auto rockMaterial = Material::Shared({0.45f, 0.43f, 0.4f, 1});
     for (int i = 0; i < level.dinos; ++i) {
-        Spot s = At(site, (static_cast<float>(i) + 1) / (static_cast<float>(level.dinos) + 1));
+        // Spread along the whole road, the first soon after the start.
+        Spot s = At(site, (static_cast<float>(i) + 0.5f) / static_cast<float>(level.dinos));
         float side = i % 2 == 0 ? 1.0f : -1.0f;
-        float away = site.roadWidth / 2 + 14 + Random::Range(0.0f, 10.0f);
+        float away = site.roadWidth / 2 + 9 + Random::Range(0.0f, 8.0f);
         Vec3 at = s.position + s.right * (side * away);
         at.y = site.groundHeight(at.x, at.z);
         GameObject* dino = DinoModel::Build(root.transform, "Dino" + std::to_string(i + 1), colours[i % 4],
-                                            Random::Range(0.8f, 1.3f));
+                                            Random::Range(1.1f, 1.6f));
         dino->transform->SetLocalPosition(at);
         dino->transform->SetLocalEulerAngles({0, Random::Range(0.0f, 360.0f), 0});
         auto* roam = dino->AddComponent<RoamAnim1>();
@@ -159,20 +161,23 @@ void AddGates(GameObject& root, const LevelDefinition& level, const LevelSite& s
 }
 
 void AddTurbines(GameObject& root, const LevelDefinition& level, const LevelSite& site) {
-    auto tower = std::make_shared<Mesh>(MeshBuilder::Cylinder(0.6f, 22, 12));
-    auto blade = std::make_shared<Mesh>(MeshBuilder::Box({0.6f, 8, 0.2f}));
+    auto tower = std::make_shared<Mesh>(MeshBuilder::Cylinder(1.0f, 36, 12));
+    auto blade = std::make_shared<Mesh>(MeshBuilder::Box({1.4f, 15, 0.3f}));
     auto white = Material::Shared({0.92f, 0.93f, 0.95f, 1});
     for (int i = 0; i < level.turbines && i < static_cast<int>(level.hills.size()); ++i) {
         const auto& hill = level.hills[static_cast<size_t>(i)];
         float y = site.groundHeight(hill.x, hill.z);
-        GameObject* t = Solid(root.transform, "WindTurbine", tower, white, {hill.x, y + 11, hill.z});
+        GameObject* t = Solid(root.transform, "WindTurbine", tower, white, {hill.x, y + 18, hill.z});
+        // Facing where the drive starts, so the rotor is seen whole on the way out, not edge-on.
+        const Vec3 start = site.centreLine.front();
+        t->transform->SetLocalEulerAngles({0, glm::degrees(std::atan2(start.x - hill.x, start.z - hill.z)), 0});
         GameObject* rotor = GameObject::Create("Rotor", t->transform);
-        rotor->transform->SetLocalPosition({0, 11, -0.8f});
+        rotor->transform->SetLocalPosition({0, 18, 1.3f});
         rotor->AddComponent<windrotate>();
         for (int b = 0; b < 3; ++b) {
             GameObject* arm = GameObject::Create("Blade", rotor->transform);
             arm->transform->SetLocalEulerAngles({0, 0, 120.0f * static_cast<float>(b)});
-            Solid(arm->transform, "BladeShape", blade, white, {0, 4, 0});
+            Solid(arm->transform, "BladeShape", blade, white, {0, 7.5f, 0});
         }
     }
 }

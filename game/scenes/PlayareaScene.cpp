@@ -121,6 +121,8 @@ World BuildWorld(Scene& scene) {
     RenderSettings::Reset();
     RenderSettings::fogStartDistance = 30;
     RenderSettings::fogEndDistance = 220;
+    // Open-air light from the whole sky: what faces away from the sun is shaded, not black.
+    RenderSettings::ambientLight = {0.36f, 0.38f, 0.42f, 1};
     Sky sky;
     sky.top = {0.16f, 0.36f, 0.74f};
     sky.horizon = {0.68f, 0.82f, 0.96f};

@@ -1,5 +1,6 @@
-// A dinosaur built from simple shapes (body, legs, neck, head, tail) with its three clips:
-// "WalkNew" and "RunNew" swing the legs and tail at their pace, "DieNew" topples it once.
+// A two-legged dinosaur built from boxes (body, legs with shins and feet, arms, neck, head with a
+// jaw, a two-part tail) with its three clips: "WalkNew" and "RunNew" stride, bob and sway the tail
+// at their pace, "DieNew" topples it onto its side once.
 #pragma once
 #include <string>
 
