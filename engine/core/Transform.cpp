@@ -23,8 +23,6 @@ void Transform::StampSubtree(unsigned long long version) {
     for (Transform* child : children_) child->StampSubtree(version);
 }
 
-unsigned long long Transform::Version() const { return version_; }
-
 void Transform::SetLocalPosition(const Vec3& p) { localPosition_ = p; Touch(); }
 void Transform::SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); Touch(); }
 void Transform::SetLocalScale(const Vec3& s) { localScale_ = s; Touch(); }

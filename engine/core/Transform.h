@@ -61,7 +61,7 @@ public:
     bool IsChildOf(const Transform* other) const;
 
     /// Bumped on every change here or above: caches (physics, renderer) compare it.
-    unsigned long long Version() const;
+    unsigned long long Version() const { return version_; }
 
 private:
     friend class Scene;

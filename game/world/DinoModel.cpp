@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
@@ -27,16 +28,45 @@ const Vec3 tailRoot{0, 0.15f, -0.6f};  // on the body
 const Vec3 neckRoot{0, 0.4f, 1.45f};   // on the body
 constexpr float bodyPitch = -8;        // degrees: chest a little up
 constexpr float tailDroop = 8;
+constexpr float neckTilt = -20;        // the neck leans forward from upright, and the head with it
+const Vec3 headAt = neckRoot + Math::Euler({neckTilt, 0, 0}) * Vec3(0, 0.8f, 0.2f);  // on the body
 
-/// A joint named `name` at `at` under `parent`, carrying a box of `size` whose centre sits `offset` from the joint.
-GameObject* Joint(Transform* parent, const std::string& name, Vec3 at, Vec3 offset, Vec3 size, const std::shared_ptr<Material>& m) {
-    GameObject* joint = GameObject::Create(name, parent);
-    joint->transform->SetLocalPosition(at);
-    GameObject* shape = GameObject::Create(name + "Shape", joint->transform);
-    shape->transform->SetLocalPosition(offset);
-    shape->AddComponent<MeshRenderer>(std::make_shared<Mesh>(MeshBuilder::Box(size)), m);
-    return joint;
-}
+/// Boxes of one rigid part gathered into a single mesh, each box in its own colour, so a part is
+/// one renderer whatever it is made of.
+class PartMesh {
+public:
+    /// A box of `size` with its centre at `centre`, turned by `euler` degrees, in the part's space.
+    PartMesh& Box(Vec3 centre, Vec3 size, Vec4 colour, Vec3 euler = Vec3(0)) {
+        const Mesh box = MeshBuilder::Box(size);
+        const Quat turn = Math::Euler(euler);
+        const auto first = static_cast<std::uint32_t>(vertices.size());
+        for (Vertex v : box.Vertices()) {
+            v.position = centre + turn * v.position;
+            v.normal = turn * v.normal;
+            vertices.push_back(v);
+            colours.push_back(colour);
+        }
+        for (std::uint32_t i : box.Indices()) indices.push_back(first + i);
+        return *this;
+    }
+    /// On a new object `name` at `at` under `parent`, turned by `euler` degrees.
+    GameObject* Attach(Transform* parent, const std::string& name, Vec3 at, Vec3 euler, const std::shared_ptr<Material>& m) {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->SetVertices(std::move(vertices));
+        mesh->SetColours(std::move(colours));
+        mesh->SetIndices(std::move(indices));
+        GameObject* part = GameObject::Create(name, parent);
+        part->transform->SetLocalPosition(at);
+        part->transform->SetLocalEulerAngles(euler);
+        part->AddComponent<MeshRenderer>(std::move(mesh), m);
+        return part;
+    }
+
+private:
+    std::vector<Vertex> vertices;
+    std::vector<Vec4> colours;
+    std::vector<std::uint32_t> indices;
+};
 
 /// Legs swing in turn about the hips, each knee folding as its leg comes forward; the body bobs
 /// twice a stride and the tail sways against the step. `period` in s, `swing` in degrees.
@@ -53,7 +83,7 @@ std::shared_ptr<AnimationClip> Gait(const std::string& name, float period, float
         clip->AddKey("LegLeft/Shin", {t, knee, {swing * 0.8f * std::max(phase, 0.0f), 0, 0}});
         clip->AddKey("LegRight/Shin", {t, knee, {swing * 0.8f * std::max(-phase, 0.0f), 0, 0}});
         clip->AddKey("Body/Tail", {t, tailRoot, {tailDroop, 14 * phase, 0}});
-        clip->AddKey("Body/Neck/Head", {t, {0, 0.8f, 0.2f}, {4 * std::abs(phase), 0, 0}});
+        clip->AddKey("Body/Head", {t, headAt, {neckTilt + 4 * std::abs(phase), 0, 0}});
     }
     return clip;
 }
@@ -75,33 +105,39 @@ std::shared_ptr<AnimationClip> Fall() {
 }  // namespace
 
 GameObject* DinoModel::Build(Transform* parent, const std::string& name, Vec4 colour, float scale) {
-    auto skin = Material::Shared(colour);
-    auto belly = Material::Shared(glm::mix(colour, Vec4(1), 0.35f));
-    auto dark = Material::Shared({0.08f, 0.07f, 0.06f, 1});
+    // Every dinosaur draws with the one plain material: the colours are in the meshes.
+    static const std::shared_ptr<Material> plain = Material::Shared({1, 1, 1, 1});
+    const Vec4 skin = colour;
+    const Vec4 belly = glm::mix(colour, Vec4(1), 0.35f);
+    const Vec4 dark{0.08f, 0.07f, 0.06f, 1};
     GameObject* root = GameObject::Create(name, parent);
     root->transform->SetLocalScale(Vec3(scale));
 
-    GameObject* body = Joint(root->transform, "Body", hips, {0, 0.1f, 0.45f}, {1.1f, 1.15f, 2.3f}, skin);
-    body->transform->SetLocalEulerAngles({bodyPitch, 0, 0});
-    Transform* b = body->transform;
-    GameObject* tail = Joint(b, "Tail", tailRoot, {0, 0, -1.05f}, {0.62f, 0.6f, 2.1f}, skin);
-    tail->transform->SetLocalEulerAngles({tailDroop, 0, 0});
-    Joint(tail->transform, "TailTip", {0, -0.05f, -2.05f}, {0, 0, -0.8f}, {0.34f, 0.32f, 1.6f}, skin);
-    GameObject* neck = Joint(b, "Neck", neckRoot, {0, 0.35f, 0.12f}, {0.55f, 0.9f, 0.62f}, skin);
-    neck->transform->SetLocalEulerAngles({-20, 0, 0});
-    GameObject* head = Joint(neck->transform, "Head", {0, 0.8f, 0.2f}, {0, 0.05f, 0.4f}, {0.72f, 0.55f, 1.25f}, skin);
-    Joint(head->transform, "Jaw", {0, -0.25f, 0.1f}, {0, -0.05f, 0.35f}, {0.56f, 0.18f, 1.0f}, belly);
+    const Quat neck = Math::Euler({neckTilt, 0, 0});
+    PartMesh torso;
+    torso.Box({0, 0.1f, 0.45f}, {1.1f, 1.15f, 2.3f}, skin)
+        .Box(neckRoot + neck * Vec3(0, 0.35f, 0.12f), {0.55f, 0.9f, 0.62f}, skin, {neckTilt, 0, 0});
     for (float side : {-1.0f, 1.0f}) {
-        Joint(head->transform, side < 0 ? "EyeLeft" : "EyeRight", {side * 0.37f, 0.18f, 0.6f}, {0, 0, 0}, {0.04f, 0.12f, 0.14f}, dark);
-        GameObject* arm = Joint(b, side < 0 ? "ArmLeft" : "ArmRight", {side * 0.5f, -0.15f, 1.25f}, {0, -0.25f, 0.08f},
-                                {0.16f, 0.5f, 0.16f}, belly);
-        arm->transform->SetLocalEulerAngles({-30, 0, 0});
+        const Vec3 shoulder{side * 0.5f, -0.15f, 1.25f};
+        torso.Box(shoulder + Math::Euler({-30, 0, 0}) * Vec3(0, -0.25f, 0.08f), {0.16f, 0.5f, 0.16f}, belly, {-30, 0, 0});
     }
+    GameObject* body = torso.Attach(root->transform, "Body", hips, {bodyPitch, 0, 0}, plain);
+
+    PartMesh head;
+    head.Box({0, 0.05f, 0.4f}, {0.72f, 0.55f, 1.25f}, skin).Box({0, -0.3f, 0.45f}, {0.56f, 0.18f, 1.0f}, belly);
+    for (float side : {-1.0f, 1.0f}) head.Box({side * 0.37f, 0.18f, 0.6f}, {0.04f, 0.12f, 0.14f}, dark);
+    head.Attach(body->transform, "Head", headAt, {neckTilt, 0, 0}, plain);
+
+    PartMesh tail;
+    tail.Box({0, 0, -1.05f}, {0.62f, 0.6f, 2.1f}, skin).Box({0, -0.05f, -2.85f}, {0.34f, 0.32f, 1.6f}, skin);
+    tail.Attach(body->transform, "Tail", tailRoot, {tailDroop, 0, 0}, plain);
+
     for (float side : {-1.0f, 1.0f}) {
-        GameObject* leg = Joint(root->transform, side < 0 ? "LegLeft" : "LegRight", side < 0 ? leftHip : rightHip,
-                                {0, -0.45f, 0.05f}, {0.44f, 0.95f, 0.58f}, skin);
-        GameObject* shin = Joint(leg->transform, "Shin", knee, {0, -0.4f, -0.08f}, {0.28f, 0.85f, 0.3f}, belly);
-        Joint(shin->transform, "Foot", {0, -0.83f, 0}, {0, 0, 0.18f}, {0.38f, 0.14f, 0.62f}, belly);
+        PartMesh thigh, shin;
+        thigh.Box({0, -0.45f, 0.05f}, {0.44f, 0.95f, 0.58f}, skin);
+        shin.Box({0, -0.4f, -0.08f}, {0.28f, 0.85f, 0.3f}, belly).Box({0, -0.83f, 0.18f}, {0.38f, 0.14f, 0.62f}, belly);
+        GameObject* leg = thigh.Attach(root->transform, side < 0 ? "LegLeft" : "LegRight", side < 0 ? leftHip : rightHip, Vec3(0), plain);
+        shin.Attach(leg->transform, "Shin", knee, Vec3(0), plain);
     }
 
     auto* clips = root->AddComponent<Animation>();

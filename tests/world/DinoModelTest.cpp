@@ -40,8 +40,7 @@ protected:
 };
 
 TEST_F(DinoModelTest, StandsOnItsFeetWithEveryPartItIsMadeOf) {
-    for (const char* part : {"Body", "Body/Neck/Head", "Body/Neck/Head/Jaw", "Body/Tail/TailTip", "Body/ArmLeft",
-                             "LegLeft/Shin/Foot", "LegRight/Shin/Foot"})
+    for (const char* part : {"Body", "Body/Head", "Body/Tail", "LegLeft", "LegLeft/Shin", "LegRight", "LegRight/Shin"})
         EXPECT_NE(dino->transform->Find(part), nullptr) << part;
     testsupport::StepFrames(1);
     auto [low, high] = Heights();
