@@ -1,7 +1,8 @@
 // Every level as --headless plays it: the autopilot drives truck 0 from the spawn to the complete
 // page with the null renderer drawing and the interface painted; the same with nothing drawn (the
-// simulation alone); "realtime" is game seconds per wall-clock second. And level 1 in a 1280x720
-// window with vsync off (Xvfb: Mesa's software renderer): frames per second and peak memory.
+// simulation alone); "realtime" is game seconds per wall-clock second. And levels 1 and 15 (the
+// busiest) in a 1280x720 window with vsync off (Xvfb: Mesa's software renderer): frames per second
+// and peak memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -96,12 +97,12 @@ BENCHMARK(BM_LevelByAutopilotHeadless)->DenseRange(1, 15)->Unit(benchmark::kMill
 void BM_LevelSimulationOnly(benchmark::State& state) { PlayToTheEnd(state, false); }
 BENCHMARK(BM_LevelSimulationOnly)->DenseRange(1, 15)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_LevelOneWindowed(benchmark::State& state) {
+void BM_LevelWindowed(benchmark::State& state) {
     BenchWindow shown;
     if (!shown.Open(state)) return;
     auto& window = shown.window;
     auto& device = shown.device;
-    StartLevel(1);
+    StartLevel(static_cast<int>(state.range(0)));
     RenderSystem renderer(*device);
     renderer.SetUiPass(UiPainter::Paint);
     Engine::AddSystem(&renderer);
@@ -120,7 +121,7 @@ void BM_LevelOneWindowed(benchmark::State& state) {
     Engine::Reset();
     device.reset();
 }
-BENCHMARK(BM_LevelOneWindowed)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_LevelWindowed)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 
