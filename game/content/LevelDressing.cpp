@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -77,6 +78,15 @@ void AddDinosaurs(GameObject& root, const LevelDefinition& level, const LevelSit
         roam->DistanceToFind = 28;
         roam->Animal1Speed = 1.5f;
         roam->Is_Hunt = i % 3 == 2;  // hunters run off at speed; the others walk away
+        // Hunters call as they roam; the call fades with distance, so only the near ones are heard.
+        if (roam->Is_Hunt && AudioSystem::Instance().Sounds().Has("dino")) {
+            auto* call = dino->AddComponent<AudioSource>();
+            call->clip = AudioSystem::Instance().Sounds().Get("dino");
+            call->spatialBlend = 1;
+            call->volume = 0.8f;
+            call->minDistance = 6;
+            call->maxDistance = 60;
+        }
         // Every third animal backs into a boulder as it shies away from the truck.
         if (i % 3 == 1) {
             Vec3 behind = at + s.right * (side * 5.0f);

@@ -15,6 +15,7 @@
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/session/GameEnums.h"
 #include "game/ui/PopUpMotion.h"
+#include "game/vehicles/TruckTemplate.h"
 #include "game/world/cameras/DriverLook.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/PlayerInput.h"
@@ -215,6 +216,10 @@ void GameManager::FollowWithChaseCamera(GameObject* target, bool driverView) {
     if (!RccCamera || !target) return;
     auto* chase = RccCamera->GetComponent<vehicle::ChaseCamera>();
     if (!chase) return;
+    if (auto* view = RccCamera->GetComponentInChildren<engine::Camera>()) {
+        const std::uint32_t glass = 1u << TruckTemplate::glassLayer;
+        view->cullingMask = driverView ? view->cullingMask & ~glass : view->cullingMask | glass;
+    }
     chase->SetTarget(target, driverView ? vehicle::ChaseCamera::View::Mounted : vehicle::ChaseCamera::View::Chase);
     chase->Reattach();
 }

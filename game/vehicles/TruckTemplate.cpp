@@ -179,7 +179,7 @@ engine::Template TruckTemplate::For(const TruckModel& model) {
         const TruckLayout l = Layout(model);
         const float r = model.wheels.radius;
         const Vec4 dark{0.1f, 0.1f, 0.11f, 1};
-        const Vec4 glass{0.12f, 0.18f, 0.24f, 0.45f};  // see-through, for the driver's view
+        const Vec4 glass{0.12f, 0.18f, 0.24f, 0.45f};
         const Vec4 boards{0.45f, 0.33f, 0.2f, 1};
 
         GameObject* root = scene.CreateObject("PlayerCar");
@@ -202,8 +202,10 @@ engine::Template TruckTemplate::For(const TruckModel& model) {
         const float cabBottom = r + 0.25f;
         p.Part("Cab", {0, (l.cabTop + cabBottom) / 2, (l.cabFront + l.cabBack) / 2},
                {l.width, l.cabTop - cabBottom, cabLength}, model.paint, true);
-        p.Part("Windscreen", {0, l.cabTop - 0.4f, l.cabFront + 0.01f}, {l.width - 0.2f, 0.55f, 0.04f}, glass, false);
-        p.Part("SideWindows", {0, l.cabTop - 0.38f, l.cabFront - cabLength * 0.35f}, {l.width + 0.02f, 0.5f, cabLength * 0.5f}, glass, false);
+        p.Part("Windscreen", {0, l.cabTop - 0.4f, l.cabFront + 0.01f}, {l.width - 0.2f, 0.55f, 0.04f}, glass, false)->layer =
+            glassLayer;
+        p.Part("SideWindows", {0, l.cabTop - 0.38f, l.cabFront - cabLength * 0.35f}, {l.width + 0.02f, 0.5f, cabLength * 0.5f}, glass,
+               false)->layer = glassLayer;
         p.Part("Bumper", {0, r + 0.15f, l.length / 2 - 0.17f}, {l.width + 0.06f, 0.3f, 0.34f}, model.trim, true);
         p.Part("RearBumper", {0, r + 0.12f, -l.length / 2 + 0.1f}, {l.width, 0.2f, 0.2f}, model.trim, true);
 

@@ -27,6 +27,10 @@ struct TruckLayout {
 
 class TruckTemplate {
 public:
+    /// The layer of the cab's glass. From the driver's seat only part of it is in view, so the
+    /// driver's-view camera leaves this layer out; from outside it keeps the empty cab out of sight.
+    static constexpr int glassLayer = 9;
+
     static TruckLayout Layout(const TruckModel& model);
     /// The controller's tuning: engine torque from the power, gearing for the speed that power can hold
     /// against drag and rolling, brakes from the weight, springs and tyres from the entry.

@@ -5,6 +5,8 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "game/vehicles/TruckTemplate.h"
 #include "engine/ui/Widgets.h"
 #include "tests/level/LevelFixture.h"
 #include "vehicle/ChaseCamera.h"
@@ -112,12 +114,17 @@ TEST_F(ViewTest, CameraButtonAlternatesDriverAndOutsideViews) {
     EXPECT_NEAR(glm::distance(Level().RccCamera->transform->Position(),
                               GameObject::FindWithTag("DriverCam")->transform->Position()), 0, 0.3f)
         << "the camera sits in the cab";
+    const std::uint32_t glass = 1u << game::TruckTemplate::glassLayer;
+    auto* view = Level().RccCamera->GetComponentInChildren<engine::Camera>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->cullingMask & glass, 0u) << "from the seat, the cab's own glass is not drawn";
 
     ASSERT_TRUE(Press("CameraBtn"));
     EXPECT_EQ(chase->Target(), Truck());
     EXPECT_EQ(chase->view(), vehicle::ChaseCamera::View::Chase);
     EXPECT_FALSE(Level().Cockpit->activeSelf());
     EXPECT_EQ(Level().CamCount, 0);
+    EXPECT_NE(view->cullingMask & glass, 0u) << "from outside it is";
 }
 
 namespace {
