@@ -44,7 +44,8 @@ namespace {
 using namespace ui::anchor;
 
 
-const Vec4 pad{1, 1, 1, 0.35f};
+// The driving pads: dark glass, so they show on snow as well as on grass and road.
+const Vec4 pad{0.08f, 0.1f, 0.13f, 0.45f};
 const Vec4 danger{0.85f, 0.25f, 0.2f, 1};
 const Vec4 quiet{0.35f, 0.38f, 0.45f, 1};
 const Vec4 gold{0.98f, 0.72f, 0.16f, 1};
