@@ -98,7 +98,8 @@ void AnimationPlayer::Update(float deltaTime, Transform& root) {
         float t = s.clip->LocalTime(s.time);
         for (const AnimationTrack& track : s.clip->Tracks()) {
             Pose p = track.Sample(t);
-            auto at = std::find_if(blends_.begin(), blends_.end(), [&](const Blend& b) { return *b.path == track.path; });
+            auto at = std::find_if(blends_.begin(), blends_.end(),
+                                   [&](const Blend& b) { return b.path == &track.path || *b.path == track.path; });
             Blend& b = at != blends_.end() ? *at : blends_.emplace_back(Blend{&track.path});
             if (b.weight > 0 && glm::dot(b.rotation, p.rotation) < 0) p.rotation = -p.rotation;
             b.position += p.position * s.weight;
@@ -113,8 +114,13 @@ void AnimationPlayer::Update(float deltaTime, Transform& root) {
     for (const Blend& b : blends_) {
         Transform* target = Bind(*b.path, root);
         if (!target || b.weight <= 0) continue;
-        if (b.position_) target->SetLocalPosition(b.position / b.weight);
-        if (b.rotation_) target->SetLocalRotation(glm::normalize(b.rotation));
+        if (b.position_ && b.rotation_) {
+            target->SetLocalPositionAndRotation(b.position / b.weight, b.rotation);
+        } else if (b.position_) {
+            target->SetLocalPosition(b.position / b.weight);
+        } else if (b.rotation_) {
+            target->SetLocalRotation(b.rotation);
+        }
         if (b.scale_) target->SetLocalScale(b.scale / b.weight);
     }
 }

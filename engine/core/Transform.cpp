@@ -60,8 +60,18 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-    SetPosition(p);
-    SetRotation(q);
+    if (!parent_) {
+        SetLocalPositionAndRotation(p, q);
+        return;
+    }
+    SetLocalPositionAndRotation(parent_->InverseTransformPoint(p), glm::inverse(parent_->Rotation()) * q);
+}
+
+void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    // One change for both, so the subtree is stamped once.
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+    Touch();
 }
 
 void Transform::RotateAround(const Vec3& point, const Vec3& axis, float deg) {

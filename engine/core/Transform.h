@@ -31,6 +31,7 @@ public:
     void SetRotation(const Quat& q);
     void SetEulerAngles(const Vec3& deg) { SetRotation(Math::Euler(deg)); }
     void SetPositionAndRotation(const Vec3& p, const Quat& q);
+    void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
 
     Vec3 Forward() const { return Rotation() * Vec3(0, 0, 1); }
     Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
