@@ -70,16 +70,22 @@ void PlayToTheEnd(benchmark::State& state, bool draw) {
     Screen::width = 1280;
     Screen::height = 720;
     NullRenderDevice device;
-    double gameSeconds = 0, wallSeconds = 0;
+    double gameSeconds = 0, wallSeconds = 0, buildSeconds = 0;
     for (auto _ : state) {
         StartLevel(static_cast<int>(state.range(0)));
         RenderSystem renderer(device);
         renderer.SetUiPass(UiPainter::Paint);
         if (draw) Engine::AddSystem(&renderer);
+        // The first frame builds the level (its start spawns road, scenery and truck): timed apart,
+        // so "realtime" is the speed of playing it.
         auto begin = std::chrono::steady_clock::now();
+        Engine::Frame(frame);
+        auto built = std::chrono::steady_clock::now();
+        const double startTime = Time::time;
         while (!Completed() && Time::time < 300) Engine::Frame(frame);
-        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        gameSeconds += Time::time;
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count();
+        buildSeconds += std::chrono::duration<double>(built - begin).count();
+        gameSeconds += Time::time - startTime;
         if (!Completed()) state.SkipWithError("the autopilot did not finish the level");
         state.counters["renderers"] = static_cast<double>(MeshRenderer::AllRenderers().size());
         Engine::RemoveSystem(&renderer);
@@ -87,6 +93,7 @@ void PlayToTheEnd(benchmark::State& state, bool draw) {
     }
     state.counters["realtime"] = gameSeconds / wallSeconds;
     state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+    state.counters["build_ms"] = 1000 * buildSeconds / static_cast<double>(state.iterations());
     state.counters["peak_rss_MB"] = PeakMegabytes();
 }
 
