@@ -10,13 +10,9 @@ namespace {
 unsigned long long nextVersion = 1;
 }
 
-void Transform::Touch() {
-    // Down the whole subtree now, so reading a version (every renderer and body, every frame)
-    // never has to climb the parents.
-    const unsigned long long version = ++nextVersion;
-    version_ = version;
-    for (Transform* child : children_) child->StampSubtree(version);
-}
+// Down the whole subtree now, so reading a version (every renderer and body, every frame) never
+// has to climb the parents.
+void Transform::Touch() { StampSubtree(++nextVersion); }
 
 void Transform::StampSubtree(unsigned long long version) {
     version_ = version;

@@ -53,6 +53,12 @@ void Spline::Locate(float t, int& segment, float& local) const {
     local = scaled - static_cast<float>(segment);
 }
 
+std::array<glm::vec3, 4> Spline::Around(float t, float& local) const {
+    int segment = 0;
+    Locate(t, segment, local);
+    return {ControlPoint(segment - 1), ControlPoint(segment), ControlPoint(segment + 1), ControlPoint(segment + 2)};
+}
+
 glm::vec3 Spline::Point(float t) const {
     if (points.empty()) {
         return glm::vec3(0.0f);
@@ -60,13 +66,8 @@ glm::vec3 Spline::Point(float t) const {
     if (points.size() == 1) {
         return points.front();
     }
-    int segment = 0;
     float u = 0.0f;
-    Locate(t, segment, u);
-    const glm::vec3 p0 = ControlPoint(segment - 1);
-    const glm::vec3 p1 = ControlPoint(segment);
-    const glm::vec3 p2 = ControlPoint(segment + 1);
-    const glm::vec3 p3 = ControlPoint(segment + 2);
+    const auto [p0, p1, p2, p3] = Around(t, u);
     // Open ends repeat the end point, which keeps the curve from overshooting there.
     const float u2 = u * u;
     const float u3 = u2 * u;
@@ -78,13 +79,8 @@ glm::vec3 Spline::Tangent(float t) const {
     if (points.size() < 2) {
         return glm::vec3(0.0f, 0.0f, 1.0f);
     }
-    int segment = 0;
     float u = 0.0f;
-    Locate(t, segment, u);
-    const glm::vec3 p0 = ControlPoint(segment - 1);
-    const glm::vec3 p1 = ControlPoint(segment);
-    const glm::vec3 p2 = ControlPoint(segment + 1);
-    const glm::vec3 p3 = ControlPoint(segment + 2);
+    const auto [p0, p1, p2, p3] = Around(t, u);
     const glm::vec3 derivative =
         0.5f * ((-p0 + p2) + 2.0f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * u + 3.0f * (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * u * u);
     const float size = glm::length(derivative);

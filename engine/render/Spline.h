@@ -1,5 +1,6 @@
 // A Catmull-Rom spline through control points, parameterised by t in 0..1 over its whole length, for roads and paths.
 #pragma once
+#include <array>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -30,6 +31,8 @@ public:
 private:
     int SegmentCount() const;
     void Locate(float t, int& segment, float& local) const;
+    /// The four control points around the segment `t` falls in, and `t`'s place within it (0..1).
+    std::array<glm::vec3, 4> Around(float t, float& local) const;
     const glm::vec3& ControlPoint(int index) const;
     void BuildArcLengthTable();
 

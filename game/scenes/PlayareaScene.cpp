@@ -30,7 +30,6 @@
 #include "game/world/cameras/DriverLook.h"
 #include "game/ui/ButtonAnimation.h"
 #include "game/world/cameras/CameraTouchMovementControl.h"
-#include "game/world/cameras/DriverLook.h"
 #include "game/world/cameras/FailPageCamera.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/TouchDriveControls.h"

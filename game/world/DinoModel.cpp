@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/Animation.h"
@@ -93,11 +94,10 @@ std::shared_ptr<AnimationClip> Fall() {
     auto clip = std::make_shared<AnimationClip>("DieNew", AnimationClip::Wrap::Once);
     clip->AddKey("Body", {0, hips, {bodyPitch, 0, 0}});
     clip->AddKey("Body", {0.8f, {0, 0.75f, 0}, {0, 0, 85}});
-    for (const char* leg : {"LegLeft", "LegRight"}) {
-        const Vec3 at = std::string(leg) == "LegLeft" ? leftHip : rightHip;
+    for (auto [leg, at] : {std::pair<std::string, Vec3>{"LegLeft", leftHip}, {"LegRight", rightHip}}) {
         clip->AddKey(leg, {0, at, {0, 0, 0}});
         clip->AddKey(leg, {0.8f, at + Vec3(0, -1.0f, 0), {0, 0, 85}});
-        clip->AddKey(std::string(leg) + "/Shin", {0.8f, knee, {0, 0, 0}});
+        clip->AddKey(leg + "/Shin", {0.8f, knee, {0, 0, 0}});
     }
     return clip;
 }
