@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -23,6 +24,14 @@ bool ParseUnsigned(const std::string& text, unsigned& out) {
 
 }  // namespace
 
+const std::vector<std::string>& SettingOptions() {
+    // One line each; every one is also a key of settings.ini in the data folder.
+    static const std::vector<std::string> names{
+        "config-host",
+    };
+    return names;
+}
+
 const char* UsageText() {
     return "usage: dinohaul [--headless] [--seconds S] [--data-dir DIR] [--scene NAME]\n"
            "                [--offline | --online] [--seed N] [--script FILE]\n"
@@ -44,7 +53,8 @@ const char* UsageText() {
            "  --laps N         time N laps of the test track, a line each, then exit: 0 when the\n"
            "                   cargo stayed aboard throughout, 1 when it did not\n"
            "  --level N        the level to play, 1 to 15 (with --scene Playarea; --truck picks its truck)\n"
-           "  --dump-prefs     print every stored key: key, tab, int or text, tab, value\n";
+           "  --dump-prefs     print every stored key: key, tab, int or text, tab, value\n"
+           "  --NAME VALUE     for a setting of settings.ini (config-host, ...): this run only\n";
 }
 
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -133,6 +143,15 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(options.script)) return std::nullopt;
         } else if (arg == "--window") {
             options.window = true;
+        } else if (auto name = arg.substr(arg.rfind("--", 0) == 0 ? 2 : arg.size());
+                   !name.empty() && std::find(SettingOptions().begin(), SettingOptions().end(), name) !=
+                                        SettingOptions().end()) {
+            if (!value(text)) return std::nullopt;
+            if (text.empty() || text.rfind("--", 0) == 0) {
+                error = arg + " needs a value, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            options.settings[name] = text;
         } else {
             error = "unknown argument \"" + arg + "\"";
             return std::nullopt;

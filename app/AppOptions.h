@@ -1,5 +1,6 @@
 // The command line of dinohaul.
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,10 +25,14 @@ struct AppOptions {
     bool autopilot = false;  ///< the autopilot drives
     int laps = 0;            ///< laps to time before exiting; 0 drives on
     std::optional<int> level;  ///< the level to play (with --scene Playarea), from 1
+    /// --NAME VALUE for each NAME of SettingOptions(): overrides of settings.ini for this run.
+    std::map<std::string, std::string> settings;
 };
 
 /// Parses argv; on a malformed or unknown argument returns none and sets `error`.
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
 const char* UsageText();
+/// The settings that can also be given on the command line, as --NAME VALUE.
+const std::vector<std::string>& SettingOptions();
 
 }  // namespace app

@@ -16,6 +16,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/core/ContentReader.h"
@@ -57,6 +58,7 @@ void Shutdown() {
     AudioSystem::Shutdown();
     SceneManager::ClearBuild();
     Prefs::Close();
+    Settings::Clear();
     Log::CloseFile();
 }
 
@@ -125,6 +127,10 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     Application::dataPath = dataDir;
     if (!Prefs::Open(dataDir)) Log::Warning("The player store could not be opened; progress of this run is not kept");
     Log::OpenFile((fs::path(dataDir) / "dinohaul.log").string());
+    std::vector<std::string> settingProblems;
+    Settings::Load((fs::path(dataDir) / "settings.ini").string(), settingProblems);
+    for (const std::string& problem : settingProblems) Log::Warning(problem);
+    for (const auto& [key, value] : options.settings) Settings::Override(key, value);
     if (options.seed) Random::Seed(*options.seed);
     ApplyNetwork(options.network);
     bool headless = options.headless;

@@ -13,6 +13,7 @@ packages=(
   libopenal-dev
   libcurl4-openssl-dev
   libpugixml-dev nlohmann-json3-dev
+  libinih-dev
   xvfb xauth xdg-utils
 )
 

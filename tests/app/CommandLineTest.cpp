@@ -124,4 +124,19 @@ TEST(AppOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(*o->seed, 7u);
 }
 
+TEST(AppOptionsTest, SettingOptionsTakeANonEmptyValueThatIsNotAnOption) {
+    std::string error;
+    auto o = app::ParseOptions({"--config-host", "http://127.0.0.1:8080"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->settings.at("config-host"), "http://127.0.0.1:8080");
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--config-host"},
+                                         {"--config-host", ""},
+                                         {"--config-host", "--headless"},
+                                         {"--no-such-setting", "x"}}) {
+        error.clear();
+        EXPECT_FALSE(app::ParseOptions(bad, error)) << bad[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 }  // namespace
