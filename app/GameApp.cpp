@@ -16,6 +16,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
@@ -143,6 +144,7 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
         Log::Info("No display: running headless");
         headless = true;
     }
+    Screen::hasWindow = !headless;
 
     EventSystem::Install();
     PhysicsSystem::Install();

@@ -7,6 +7,7 @@ struct Screen {
     static inline int width = 1280;
     static inline int height = 720;
     static inline bool fullScreen = false;
+    static inline bool hasWindow = false;  ///< false in a headless run
 };
 
 }  // namespace engine

@@ -6,10 +6,15 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/CallbacksController.h"
+#include "game/config/FullScreenController.h"
+#include "game/config/WebViewController.h"
+#include "game/config/XMLReader.h"
+#include "game/engagement/NotificationController.h"
 #include "game/engagement/WelcomeGiftPage.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/PlayareaScene.h"
 #include "game/scenes/SelectionScene.h"
+#include "game/scenes/SessionPages.h"
 #include "game/scenes/ShowcaseScene.h"
 #include "game/scenes/TestTrackScene.h"
 #include "game/scenes/UiKit.h"
@@ -39,6 +44,10 @@ SceneBuild BuildStartScene(Scene& scene) {
     controller->Game_Category = AdManager::GameCategory::Driving;
     controller->WelcomeGiftReward = 500;
     session->AddComponent<CallbacksController>();
+    session->AddComponent<XMLReader>();
+    session->AddComponent<WebViewController>();
+    session->AddComponent<NotificationController>();
+    session->AddComponent<FullScreenController>();
     co_yield 0.3f;
 
     GameObject* canvas = ui::MakeCanvas(scene, "SessionCanvas", 100, session->transform);
@@ -57,6 +66,7 @@ SceneBuild BuildStartScene(Scene& scene) {
     claim->onClick.Add([gift] { gift->claimBtnClick(); });
     gift->PopUp = popUp->gameObject;
     gift->ClaimBtn = claim;
+    BuildConfigPages(canvas->transform);
 }
 
 SceneBuild BuildLoadingScene(Scene& scene) {

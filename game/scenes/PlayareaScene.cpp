@@ -19,6 +19,7 @@
 #include "engine/render/WeatherEffect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/config/LCMoreGames.h"
 #include "game/content/LevelBuilder.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelContent.h"
@@ -324,6 +325,8 @@ void BuildPages(Scene& scene, GameManager* level) {
         if (target) target->DoubleCoinsButtonClicked();
     });
     level->DoubleCoinsBtn = doubled->gameObject;
+    Button* moreGames = Dispatching(ui::MakeButton(complete.panel, "MoreGamesBtn", "Games", bottom, {-280, 160}, {130, 80}, quiet), level);
+    moreGames->onClick.Add([] { LCMoreGames::Toggle(); });
     Dispatching(ui::MakeButton(complete.panel, "HomeBtn", "Home", bottom, {-230, 65}, {190, 80}, quiet), level);
     Dispatching(ui::MakeButton(complete.panel, "RetryBtn", "Retry", bottom, {0, 65}, {190, 80}, quiet), level);
     Dispatching(ui::MakeButton(complete.panel, "NextBtn", "Next", bottom, {230, 65}, {190, 80}), level);

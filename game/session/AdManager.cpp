@@ -6,6 +6,9 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "game/ads/CallbacksController.h"
+#include "game/config/LCMoreGames.h"
+#include "game/config/MenuAdPage.h"
+#include "game/config/WebViewController.h"
 #include "game/engagement/WelcomeGiftPage.h"
 
 using engine::Log;
@@ -106,7 +109,7 @@ void AdManager::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode) 
     if (scene.buildIndex() != 1) return;
     SetLoadingVisible(false);
     if (!AdInPages.empty() && AdInPages[0] == 1 && menuAdImg && !IsMenuAdOpened) {
-        NotBuiltYet("menu ad page");
+        if (MenuAdPage::instance) MenuAdPage::instance->Open();
         IsMenuAdOpened = true;
     }
 }
@@ -191,10 +194,18 @@ void AdManager::NotBuiltYet(const std::string& operation) {
     Log::Info(Str("------- ", operation, " not built yet"));
 }
 
-void AdManager::ShowToast(const std::string& msg) { NotBuiltYet(Str("ShowToast(\"", msg, "\")")); }
-void AdManager::ShowMoreGames() { NotBuiltYet("ShowMoreGames"); }
-void AdManager::ShowLCMoreGames() { NotBuiltYet("ShowLCMoreGames"); }
-void AdManager::HideLCMoreGames() { NotBuiltYet("HideLCMoreGames"); }
+void AdManager::ShowToast(const std::string& msg) {
+    if (WebViewController::instance) WebViewController::instance->ShowToastMsg(msg);
+}
+void AdManager::ShowMoreGames() {
+    if (WebViewController::instance) WebViewController::instance->ShowMoreGames();
+}
+void AdManager::ShowLCMoreGames() {
+    if (LCMoreGames::instance) LCMoreGames::instance->Open();
+}
+void AdManager::HideLCMoreGames() {
+    if (LCMoreGames::instance) LCMoreGames::instance->Close();
+}
 bool AdManager::CheckAndDisplayPopUp(int) {
     NotBuiltYet("CheckAndDisplayPopUp");
     return false;

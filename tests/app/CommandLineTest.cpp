@@ -36,7 +36,8 @@ TEST_F(CommandLineTest, FirstStartWaitsOnTheGiftAndTheSecondOpensTheMenu) {
     EXPECT_NE(first.err.find("----------- welcomegift open"), std::string::npos);
     EXPECT_EQ(first.err.find("CallToOpenMenuScene"), std::string::npos);
     Result dump = RunGame(work.path, {"--data-dir", Data(), "--dump-prefs"});
-    EXPECT_EQ(dump.out, "IsGotWelcomeGift\ttext\ttrue\nSessionCount\tint\t1\n");
+    // A run without a window only notes that the full-screen switch is done.
+    EXPECT_EQ(dump.out, "EnableFullScreen\tint\t1\nIsGotWelcomeGift\ttext\ttrue\nSessionCount\tint\t1\n");
 
     Result second = RunGame(work.path, {"--headless", "--seconds", "12", "--data-dir", Data()});
     ASSERT_EQ(second.status, 0) << second.err;
