@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/CallbacksController.h"
+#include "game/config/WebViewController.h"
 #include "game/engagement/WelcomeGiftPage.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/PlayareaScene.h"
@@ -39,6 +40,7 @@ SceneBuild BuildStartScene(Scene& scene) {
     controller->Game_Category = AdManager::GameCategory::Driving;
     controller->WelcomeGiftReward = 500;
     session->AddComponent<CallbacksController>();
+    session->AddComponent<WebViewController>();
     co_yield 0.3f;
 
     GameObject* canvas = ui::MakeCanvas(scene, "SessionCanvas", 100, session->transform);
