@@ -27,6 +27,7 @@
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/TestTrackScene.h"
+#include "services/webview/WebViewActivity.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -55,6 +56,7 @@ bool DisplayPresent() {
 
 void Shutdown() {
     Engine::Reset();
+    services::WebViewActivity::Uninstall();
     PhysicsSystem::Shutdown();
     AudioSystem::Shutdown();
     SceneManager::ClearBuild();
@@ -150,6 +152,9 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     PhysicsSystem::Install();
     for (const std::string& problem : AudioSystem::Init({headless, "", AudioSystem::DefaultSoundFolder()}))
         Log::Warning(problem);
+    // The web-view activity calls back the session controller's object (named "AdManager"), where the bridge is.
+    services::WebViewActivity::Install(
+        {services::WebViewActivity::DefaultHelperPath(), Settings::Get("config-host"), "AdManager", !headless});
     if (options.scene.empty()) SceneManager::LoadScene(0);
     else SceneManager::LoadScene(options.scene);
     SceneManager::ProcessLoads();
