@@ -14,6 +14,7 @@
 #include "game/engagement/WelcomeGiftPage.h"
 #include "tests/config/RemoteConfigFixture.h"
 #include "tests/support/TestPictures.h"
+#include "tests/webview/ScriptedActivity.h"
 
 using game::LCMoreGames;
 using game::MenuAdPage;
@@ -37,6 +38,7 @@ protected:
 };
 
 TEST_F(MenuAdTest, TheAppsOwnElementWinsOverCommon) {
+    auto activity = testsupport::ScriptedActivity::Install();
     Put("/ads2018/Driving.xml", MenuAd(std::string(kCommon) + kApp));
     GiftAlreadyTaken();
     Start();
@@ -50,7 +52,12 @@ TEST_F(MenuAdTest, TheAppsOwnElementWinsOverCommon) {
     EXPECT_EQ(NotificationController::instance->GoogleProjectID, "projid");
     EXPECT_EQ(Ad().menuAdImg->Width(), 96);
     EXPECT_EQ(Hits("/ads2018/common.png"), 0);
-    EXPECT_TRUE(Logged("LoadDummyUrls")) << "the web pages are preloaded";
+    // The web pages are preloaded: the exit page, then the more-games page.
+    std::vector<engine::NativeArgs> preloads;
+    for (const auto& call : activity->calls)
+        if (call.method.rfind("LoadDummy", 0) == 0) preloads.push_back(call.args);
+    EXPECT_EQ(preloads, (std::vector<engine::NativeArgs>{{server.Url("/ads2018/exit.html")}, {server.Url("/ads2018/mg.html")}}));
+    testsupport::ScriptedActivity::Uninstall();
     EXPECT_TRUE(Logged("initPushLocally"));
 }
 
