@@ -11,7 +11,7 @@ packages=(
   libstb-dev fonts-dejavu-core
   libbullet-dev
   libopenal-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libpng-dev libturbojpeg0-dev busybox
   libpugixml-dev nlohmann-json3-dev
   libinih-dev
   xvfb xauth xdg-utils
