@@ -5,12 +5,14 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
+#include "game/ads/AdController.h"
 #include "game/ads/CallbacksController.h"
 #include "game/config/FullScreenController.h"
 #include "game/config/WebViewController.h"
 #include "game/config/XMLReader.h"
 #include "game/engagement/NotificationController.h"
 #include "game/engagement/WelcomeGiftPage.h"
+#include "game/scenes/AdScenes.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/PlayareaScene.h"
 #include "game/scenes/SelectionScene.h"
@@ -43,11 +45,16 @@ SceneBuild BuildStartScene(Scene& scene) {
     auto* controller = session->AddComponent<AdManager>();
     controller->Game_Category = AdManager::GameCategory::Driving;
     controller->WelcomeGiftReward = 500;
+    controller->RewardToWatchAnotherVideo = 100;
     session->AddComponent<CallbacksController>();
     session->AddComponent<XMLReader>();
     session->AddComponent<WebViewController>();
     session->AddComponent<NotificationController>();
     session->AddComponent<FullScreenController>();
+    auto* ads = session->AddComponent<AdController>();
+    ads->Network2AdUnitID = "dinohaul-n2-interstitial";
+    ads->Network2RewardID = "dinohaul-n2-rewarded";
+    ads->Network3GameID = "4107731";
     co_yield 0.3f;
 
     GameObject* canvas = ui::MakeCanvas(scene, "SessionCanvas", 100, session->transform);
@@ -67,6 +74,7 @@ SceneBuild BuildStartScene(Scene& scene) {
     gift->PopUp = popUp->gameObject;
     gift->ClaimBtn = claim;
     BuildConfigPages(canvas->transform);
+    BuildCoinsAddedPopUp(canvas->transform);
 }
 
 SceneBuild BuildLoadingScene(Scene& scene) {
@@ -93,6 +101,8 @@ void RegisterGameScenes() {
     // Development pages, reached with --scene.
     SceneManager::AddToBuild("Showcase", BuildShowcaseScene);
     SceneManager::AddToBuild(TestTrackScene::name, TestTrackScene::Build);
+    SceneManager::AddToBuild("AdsCheck", BuildAdsCheckScene);
+    SceneManager::AddToBuild("MenuSample", BuildMenuSampleScene);
 }
 
 }  // namespace game
