@@ -14,6 +14,7 @@ packages=(
   libcurl4-openssl-dev
   libpugixml-dev nlohmann-json3-dev
   libinih-dev
+  libcpp-httplib-dev libnotify-dev dunst dbus-daemon dbus-bin
   xvfb xauth xdg-utils
 )
 
