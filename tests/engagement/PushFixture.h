@@ -43,7 +43,7 @@ protected:
         o.host = host;
         o.tokenFile = tmp.path + "/push/token";
         o.deviceFile = tmp.path + "/push-device.json";
-        o.inboxFolder = tmp.path + "/inbox";
+        o.inboxFolder = tmp.path + "/opened-reminders";
         services::push::PushSdk::Install(std::make_unique<services::push::DesktopPush>(o));
     }
 
