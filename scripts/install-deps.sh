@@ -11,10 +11,10 @@ packages=(
   libstb-dev fonts-dejavu-core
   libbullet-dev
   libopenal-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libpng-dev libturbojpeg0-dev busybox
   libpugixml-dev nlohmann-json3-dev
   libinih-dev
-  libcpp-httplib-dev libnotify-dev dunst dbus-daemon dbus-bin
+  libnotify-dev dunst dbus-daemon dbus-bin
   xvfb xauth xdg-utils
 )
 

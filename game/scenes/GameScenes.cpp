@@ -5,8 +5,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
+#include "game/ads/AdController.h"
 #include "game/ads/CallbacksController.h"
 #include "game/engagement/WelcomeGiftPage.h"
+#include "game/scenes/AdScenes.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/PlayareaScene.h"
 #include "game/scenes/SelectionScene.h"
@@ -38,7 +40,12 @@ SceneBuild BuildStartScene(Scene& scene) {
     auto* controller = session->AddComponent<AdManager>();
     controller->Game_Category = AdManager::GameCategory::Driving;
     controller->WelcomeGiftReward = 500;
+    controller->RewardToWatchAnotherVideo = 100;
     session->AddComponent<CallbacksController>();
+    auto* ads = session->AddComponent<AdController>();
+    ads->Network2AdUnitID = "dinohaul-n2-interstitial";
+    ads->Network2RewardID = "dinohaul-n2-rewarded";
+    ads->Network3GameID = "4107731";
     co_yield 0.3f;
 
     GameObject* canvas = ui::MakeCanvas(scene, "SessionCanvas", 100, session->transform);
@@ -57,6 +64,7 @@ SceneBuild BuildStartScene(Scene& scene) {
     claim->onClick.Add([gift] { gift->claimBtnClick(); });
     gift->PopUp = popUp->gameObject;
     gift->ClaimBtn = claim;
+    BuildCoinsAddedPopUp(canvas->transform);
 }
 
 SceneBuild BuildLoadingScene(Scene& scene) {
@@ -83,6 +91,8 @@ void RegisterGameScenes() {
     // Development pages, reached with --scene.
     SceneManager::AddToBuild("Showcase", BuildShowcaseScene);
     SceneManager::AddToBuild(TestTrackScene::name, TestTrackScene::Build);
+    SceneManager::AddToBuild("AdsCheck", BuildAdsCheckScene);
+    SceneManager::AddToBuild("MenuSample", BuildMenuSampleScene);
 }
 
 }  // namespace game
