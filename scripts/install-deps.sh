@@ -14,6 +14,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libpng-dev libturbojpeg0-dev busybox
   libpugixml-dev nlohmann-json3-dev
   libinih-dev
+  libnotify-dev dunst dbus-daemon dbus-bin
   xvfb xauth xdg-utils
 )
 
