@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/AppOptions.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/StoreFiles.h"
 
 namespace {
 
@@ -108,6 +110,44 @@ TEST_F(CommandLineTest, DumpOfAMissingStoreSaysSoAndCreatesNothing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no player store at"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Data()));
+}
+
+// A player killed in their second session, whose -wal then lost a byte in its first frame.
+void MakeDamagedStore(const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    testsupport::MakeKilledStore(
+        dir,
+        [] {
+            engine::Prefs::SetString("IsGotWelcomeGift", "true");
+            engine::Prefs::SetInt("SessionCount", 1);
+        },
+        [](const std::function<void()>&) { engine::Prefs::SetInt("SessionCount", 2); });
+    testsupport::FlipByte(dir + "/prefs.db-wal", testsupport::WalFrame(0) + 24 + 64);
+}
+
+TEST_F(CommandLineTest, DumpOfADamagedStoreSaysWhatIsWrongAndChangesNothing) {
+    MakeDamagedStore(Data());
+    auto before = testsupport::FolderBytes(Data());
+    Result r = RunGame(work.path, {"--data-dir", Data(), "--dump-prefs"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(Data() + "/prefs.db is damaged: the write-ahead log's first frame fails its checksum"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(testsupport::FolderBytes(Data()), before);
+}
+
+TEST_F(CommandLineTest, ADamagedStoreAtStartIsReportedInTheLogFileAndTheBackupRestored) {
+    MakeDamagedStore(Data());
+    Result r = RunGame(work.path, {"--headless", "--seconds", "1", "--data-dir", Data()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string log = ReadWholeFile(Data() + "/dinohaul.log");
+    EXPECT_NE(log.find("[error] Prefs: " + Data() + "/prefs.db is not a valid store"), std::string::npos) << log;
+    EXPECT_NE(log.find("-shm; restored it from the backup " + Data() + "/prefs.db.bak made "), std::string::npos) << log;
+    // The restored first session, counted once more by this start; no welcome gift again.
+    Result dump = RunGame(work.path, {"--data-dir", Data(), "--dump-prefs"});
+    EXPECT_NE(dump.out.find("SessionCount\tint\t2\n"), std::string::npos) << dump.out;
+    EXPECT_EQ(r.err.find("welcomegift open"), std::string::npos);
 }
 
 TEST(AppOptionsTest, ParsesEveryOption) {
