@@ -31,7 +31,7 @@ protected:
     std::string Script(const std::string& name) const { return std::string(SCRIPT_DIR) + "/" + name; }
 };
 
-TEST_F(CommandLineTest, FirstStartWaitsOnTheGiftAndTheSecondOpensTheMenu) {
+TEST_F(CommandLineTest, TheGiftIsOfferedAtEachStartUntilClaimedThenTheMenuOpens) {
     Result first = RunGame(work.path, {"--headless", "--seconds", "12", "--data-dir", Data()});
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_NE(first.err.find("------- LoadFirstScene"), std::string::npos);
@@ -40,12 +40,22 @@ TEST_F(CommandLineTest, FirstStartWaitsOnTheGiftAndTheSecondOpensTheMenu) {
     Result dump = RunGame(work.path, {"--data-dir", Data(), "--dump-prefs"});
     EXPECT_EQ(dump.out, "IsGotWelcomeGift\ttext\ttrue\nSessionCount\tint\t1\n");
 
+    // That session ended before "Claim": the next start offers the gift again.
     Result second = RunGame(work.path, {"--headless", "--seconds", "12", "--data-dir", Data()});
     ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(second.err.find("welcomegift open"), std::string::npos);
-    EXPECT_NE(second.err.find("-------- CallToOpenMenuScene IsFromXml="), std::string::npos);
+    EXPECT_NE(second.err.find("----------- welcomegift open"), std::string::npos);
+    EXPECT_EQ(second.err.find("CallToOpenMenuScene"), std::string::npos);
+    std::ofstream(work.path + "/claim.txt") << "wait 1\npress ClaimBtn\nexpect pref TotalCoins 500\nquit\n";
+    Result claim = RunGame(work.path, {"--data-dir", Data(), "--script", work.path + "/claim.txt"});
+    ASSERT_EQ(claim.status, 0) << claim.err;
+
+    Result later = RunGame(work.path, {"--headless", "--seconds", "12", "--data-dir", Data()});
+    ASSERT_EQ(later.status, 0) << later.err;
+    EXPECT_EQ(later.err.find("welcomegift open"), std::string::npos);
+    EXPECT_NE(later.err.find("-------- CallToOpenMenuScene IsFromXml="), std::string::npos);
     dump = RunGame(work.path, {"--data-dir", Data(), "--dump-prefs"});
-    EXPECT_NE(dump.out.find("SessionCount\tint\t2\n"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("SessionCount\tint\t4\n"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("TotalCoins\tint\t500\n"), std::string::npos) << dump.out;
     // The menu's first start wrote the first-run values: the menu scene really loaded.
     EXPECT_NE(dump.out.find("UnlockedLevels\tint\t1\n"), std::string::npos) << dump.out;
     // The log also went to the data folder.
@@ -119,6 +129,7 @@ void MakeDamagedStore(const std::string& dir) {
         dir,
         [] {
             engine::Prefs::SetString("IsGotWelcomeGift", "true");
+            engine::Prefs::SetString("WelcomeGiftClaimed", "true");
             engine::Prefs::SetInt("SessionCount", 1);
         },
         [](const std::function<void()>&) { engine::Prefs::SetInt("SessionCount", 2); });
