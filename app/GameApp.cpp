@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/PrefsStore.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
@@ -78,23 +79,16 @@ void Shutdown() {
 }  // namespace
 
 int DumpPrefs(const std::string& dataDir, std::ostream& out, std::ostream& err) {
-    fs::path store = fs::path(dataDir) / "prefs.db";
-    std::error_code ec;
-    if (!fs::is_regular_file(store, ec)) {
-        err << "dinohaul: no player store at " << store.string() << "\n";
+    // Only looks: the store is checked and read on a copy, so nothing on disk changes.
+    std::vector<Prefs::Entry> entries;
+    std::string problem;
+    if (!PrefsStore::Read(dataDir, entries, problem)) {
+        err << "dinohaul: " << problem << "\n";
         return 1;
     }
-    Log::SetEcho(false);  // a damaged store's report goes to err below, not between the lines
-    bool opened = Prefs::Open(dataDir);
-    Log::SetEcho(true);
-    if (!opened) {
-        err << "dinohaul: cannot open the player store at " << store.string() << "\n";
-        return 1;
-    }
-    for (const Prefs::Entry& e : Prefs::All())
+    for (const Prefs::Entry& e : entries)
         out << e.key << '\t' << (e.isInt ? "int" : "text") << '\t'
             << (e.isInt ? std::to_string(e.intValue) : e.textValue) << '\n';
-    Prefs::Close();
     return 0;
 }
 
@@ -161,8 +155,11 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     // The store and the log come first: everything after may write to them.
     std::string dataDir = DataDir(options);
     Application::dataPath = dataDir;
-    if (!Prefs::Open(dataDir)) Log::Warning("The player store could not be opened; progress of this run is not kept");
+    // The log file first, so what the store reports on opening (damage, a restore) is in it too.
+    std::error_code madeDir;
+    fs::create_directories(dataDir, madeDir);
     Log::OpenFile((fs::path(dataDir) / "dinohaul.log").string());
+    if (!Prefs::Open(dataDir)) Log::Warning("The player store could not be opened; progress of this run is not kept");
     std::vector<std::string> settingProblems;
     Settings::Load((fs::path(dataDir) / "settings.ini").string(), settingProblems);
     for (const std::string& problem : settingProblems) Log::Warning(problem);

@@ -85,7 +85,11 @@ void AdManager::Start() {
 void AdManager::LoadFirstScene() {
     Log::Info("------- LoadFirstScene");
     SetLoadingVisible(false);
-    if (Prefs::HasKey("IsGotWelcomeGift")) {
+    // "IsGotWelcomeGift" says the gift was offered; only its claim ends the offer, so a first
+    // session that ends on the gift page shows it again. Stores from before the claim was
+    // recorded reached the menu (its first start writes "TotalCoins") only through the claim.
+    bool claimed = Prefs::HasKey(WelcomeGiftPage::claimedKey) || Prefs::HasKey("TotalCoins");
+    if (Prefs::HasKey("IsGotWelcomeGift") && claimed) {
         if (IsMenuLoaded) return;
         SetLoadingVisible(true);
         StartCoroutine(OpenMenuScene(menuAdImg ? 0.0f : 8.0f, false));
