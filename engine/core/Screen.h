@@ -7,6 +7,8 @@ struct Screen {
     static inline int width = 1280;
     static inline int height = 720;
     static inline bool fullScreen = false;
+    /// False while nobody sees or reads the frames (a headless run): purely visual work may pause.
+    static inline bool seen = true;
 };
 
 }  // namespace engine
