@@ -28,6 +28,7 @@ const std::vector<std::string>& SettingOptions() {
     // One line each; every one is also a key of settings.ini in the data folder.
     static const std::vector<std::string> names{
         "config-host",
+        "quality",
     };
     return names;
 }

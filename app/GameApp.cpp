@@ -25,6 +25,7 @@
 #include "game/menus/CarSelectionHandler.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/scenes/GameScenes.h"
+#include "game/session/QualitySetting.h"
 #include "game/scenes/TestTrackScene.h"
 
 using namespace engine;
@@ -143,6 +144,9 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
         Log::Info("No display: running headless");
         headless = true;
     }
+    // Frames timed on a stepped clock say nothing of the machine: only a window at its own pace may pick the quality.
+    game::QualitySetting::realFrames = !headless && !options.screenshotAt.has_value() && !script.has_value();
+    game::QualitySetting::Apply();
 
     EventSystem::Install();
     PhysicsSystem::Install();

@@ -27,6 +27,7 @@
 #include "game/level/TutorialScript.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/scenes/UiKit.h"
+#include "game/session/QualitySetting.h"
 #include "game/world/cameras/DriverLook.h"
 #include "game/ui/ButtonAnimation.h"
 #include "game/world/cameras/CameraTouchMovementControl.h"
@@ -434,6 +435,7 @@ SceneBuild BuildPlayareaScene(Scene& scene) {
     co_yield 0.8f;
 
     BuildTutorial(scene, level);
+    if (QualitySetting::NeedsMeasure()) scene.CreateObject("QualityProbe")->AddComponent<QualityProbe>();
 }
 
 }  // namespace game
