@@ -275,7 +275,7 @@ Shape IconShape(MenuArt::Icon icon) {
     return {};
 }
 
-/// A foot pedal seen from the driver's seat: a steel plate on its arm, with rubber ribs. The accelerator is
+/// A foot pedal seen from the driver's seat: a steel plate with rubber ribs. The accelerator is
 /// tall and narrow, the brake wide.
 Bitmap DrawPedal(int size, bool accelerator) {
     Bitmap b(size, size);
@@ -283,10 +283,8 @@ Bitmap DrawPedal(int size, bool accelerator) {
     const Vec4 outline{0.06f, 0.06f, 0.08f, 0.9f}, steelLight{0.86f, 0.88f, 0.92f, 1}, steelDeep{0.46f, 0.49f, 0.55f, 1};
     const Vec4 rubber{0.13f, 0.14f, 0.17f, 1};
     const Vec2 half = accelerator ? Vec2(0.44f, 0.84f) : Vec2(0.8f, 0.5f);
-    const Vec2 centre = accelerator ? Vec2(0, -0.06f) : Vec2(0, -0.2f);
+    const Vec2 centre = accelerator ? Vec2(0, -0.06f) : Vec2(0, -0.1f);
     Shape plate = [=](Vec2 p) { return Box(p, centre, half, 0.16f); };
-    Shape arm = [=](Vec2 p) { return Box(p, {0, centre.y + half.y + 0.1f}, {0.12f, 0.14f}, 0.04f); };
-    if (!accelerator) s.Fill(arm, outline, 0.06f), s.Fill(arm, steelDeep);
     s.Fill(plate, outline, 0.07f);
     s.Fill(plate, [&](Vec2 p) { return Mix(steelDeep, steelLight, (p.y - centre.y + half.y) / (2 * half.y)); });
     const int ribs = accelerator ? 6 : 4;
