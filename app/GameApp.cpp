@@ -30,6 +30,7 @@
 #include "game/menus/CarSelectionHandler.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/scenes/GameScenes.h"
+#include "game/session/QualitySetting.h"
 #include "game/scenes/TestTrackScene.h"
 
 using namespace engine;
@@ -177,6 +178,9 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
         headless = true;
     }
     Screen::hasWindow = !headless;
+    // Frames timed on a stepped clock say nothing of the machine: only a window at its own pace may pick the quality.
+    game::QualitySetting::realFrames = !headless && !options.screenshotAt.has_value() && !script.has_value();
+    game::QualitySetting::Apply();
 
     // Only a player's windowed run starts the local push service; headless runs and scripts use
     // one that runs already.
