@@ -32,6 +32,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/session/QualitySetting.h"
 #include "game/scenes/TestTrackScene.h"
+#include "services/webview/WebViewActivity.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -67,6 +68,7 @@ std::string ReadWholeText(const std::string& path) {
 
 void Shutdown() {
     Engine::Reset();
+    services::WebViewActivity::Uninstall();
     PhysicsSystem::Shutdown();
     AudioSystem::Shutdown();
     SceneManager::ClearBuild();
@@ -189,6 +191,9 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     PhysicsSystem::Install();
     for (const std::string& problem : AudioSystem::Init({headless, "", AudioSystem::DefaultSoundFolder()}))
         Log::Warning(problem);
+    // The web-view activity's callbacks go to the session controller's object, where the bridge is.
+    services::WebViewActivity::Install(
+        {services::WebViewActivity::DefaultHelperPath(), Settings::Get("config-host"), "SessionController", !headless});
     if (options.scene.empty()) SceneManager::LoadScene(0);
     else SceneManager::LoadScene(options.scene);
     SceneManager::ProcessLoads();
