@@ -186,6 +186,7 @@ void AdManager::NotBuiltYet(const std::string& operation) {
 }
 
 void AdManager::ShowToast(const std::string& msg) {
+    Log::Info(Str("------- ShowToast(\"", msg, "\")"));
     if (WebViewController::instance) WebViewController::instance->ShowToastMsg(msg);
 }
 void AdManager::ShowMoreGames() {
