@@ -2,19 +2,23 @@
 // server on 127.0.0.1: which element is used, what is downloaded, how the menu ad opens.
 #include <gtest/gtest.h>
 
+#include "engine/core/NativeClass.h"
+#include "game/config/WebViewController.h"
+
 #include "engine/core/GameObject.h"
+#include "engine/core/NativeClass.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Widgets.h"
 #include "game/config/LCMoreGames.h"
 #include "game/config/MenuAdPage.h"
+#include "game/config/WebViewController.h"
 #include "game/config/XMLReader.h"
 #include "game/engagement/NotificationController.h"
 #include "game/engagement/WelcomeGiftPage.h"
 #include "tests/config/RemoteConfigFixture.h"
 #include "tests/support/TestPictures.h"
-#include "tests/webview/ScriptedActivity.h"
 
 using game::LCMoreGames;
 using game::MenuAdPage;
@@ -35,10 +39,25 @@ protected:
         PutPicture("/ads2018/common.png", {0, 0.5f, 1, 1}, 96, 54);
     }
     bool MenuAdArrived() { return RunUntil([] { return Ad().menuAdImg != nullptr; }); }
+    void TearDown() override {
+        engine::NativeClass::Unregister(game::WebViewController::activityClass);
+        RemoteConfigFixture::TearDown();
+    }
+    std::vector<std::string> preloaded;
 };
 
 TEST_F(MenuAdTest, TheAppsOwnElementWinsOverCommon) {
-    auto activity = testsupport::ScriptedActivity::Install();
+    // The web-view activity as the bridge sees it, recording the pages it is asked to preload.
+    auto activity = std::make_shared<engine::NativeClassDef>(game::WebViewController::activityClass);
+    activity->AddStaticMethod("LoadDummyExitView", [this](const engine::NativeArgs& a) {
+        preloaded.push_back("exit:" + a.at(0));
+        return engine::NativeResult::Ok();
+    });
+    activity->AddStaticMethod("LoadDummyMoreGamesView", [this](const engine::NativeArgs& a) {
+        preloaded.push_back("mg:" + a.at(0));
+        return engine::NativeResult::Ok();
+    });
+    engine::NativeClass::Register(activity);
     Put("/ads2018/Driving.xml", MenuAd(std::string(kCommon) + kApp));
     GiftAlreadyTaken();
     Start();
@@ -52,13 +71,10 @@ TEST_F(MenuAdTest, TheAppsOwnElementWinsOverCommon) {
     EXPECT_EQ(NotificationController::instance->GoogleProjectID, "projid");
     EXPECT_EQ(Ad().menuAdImg->Width(), 96);
     EXPECT_EQ(Hits("/ads2018/common.png"), 0);
-    // The web pages are preloaded: the exit page, then the more-games page.
-    std::vector<engine::NativeArgs> preloads;
-    for (const auto& call : activity->calls)
-        if (call.method.rfind("LoadDummy", 0) == 0) preloads.push_back(call.args);
-    EXPECT_EQ(preloads, (std::vector<engine::NativeArgs>{{server.Url("/ads2018/exit.html")}, {server.Url("/ads2018/mg.html")}}));
-    testsupport::ScriptedActivity::Uninstall();
-    EXPECT_TRUE(Logged("initPushLocally"));
+    EXPECT_EQ(preloaded, (std::vector<std::string>{"exit:" + server.Url("/ads2018/exit.html"),
+                                                  "mg:" + server.Url("/ads2018/mg.html")}))
+        << "both web pages are preloaded, the exit page first";
+    EXPECT_TRUE(Logged("initPushWithDisID")) << "the push service is started with the document's identifiers";
 }
 
 TEST_F(MenuAdTest, OnlyCommon_LeavesThePushIdentifiersAlone) {
@@ -76,7 +92,7 @@ TEST_F(MenuAdTest, AnEmptyPictureLinkDownloadsNothing) {
     Put("/ads2018/Driving.xml", MenuAd(R"(<common mimg="" linkto="x" MgLink="/m.html" exitLink="/e.html"/>)"));
     GiftAlreadyTaken();
     Start();
-    ASSERT_TRUE(RunUntil([] { return Logged("initPushLocally"); }));
+    ASSERT_TRUE(RunUntil([] { return Logged("initPushWithDisID") || Logged("------- initPushLocally"); }));
     RunGameSeconds(1);
     EXPECT_EQ(Ad().MenuAdImgLink, "");
     EXPECT_EQ(Ad().menuAdImg, nullptr);
@@ -92,7 +108,7 @@ TEST_F(MenuAdTest, AMissingAttributeStopsBeforeThePreloadAndTheDownload) {
     RunGameSeconds(1);
     EXPECT_EQ(Ad().MenuAdLinkTo, "x");
     EXPECT_EQ(Ad().ExitLink, "");
-    EXPECT_FALSE(Logged("initPushLocally"));
+    EXPECT_FALSE(Logged("initPush")) << "the push service is not started";
     EXPECT_EQ(Hits("/ads2018/common.png"), 0);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/Bitmap.h"
 #include "engine/render/ImageCodec.h"
 #include "game/session/AdManager.h"
+#include "game/engagement/WelcomeGiftPage.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -92,7 +93,10 @@ protected:
     }
     static game::AdManager& Ad() { return *game::AdManager::instance; }
     /// A later start: the welcome gift is behind the player.
-    static void GiftAlreadyTaken() { engine::Prefs::SetString("IsGotWelcomeGift", "true"); }
+    static void GiftAlreadyTaken() {
+        engine::Prefs::SetString("IsGotWelcomeGift", "true");
+        engine::Prefs::SetString(game::WelcomeGiftPage::claimedKey, "true");
+    }
 
     TempDir store;
     LoopbackServer server;
