@@ -50,9 +50,9 @@ bool WebViewController::ShowToastMsg(const std::string& msg) {
 }
 
 bool WebViewController::ShowMoreGames() {
-    if (!CallActivity("showMoreGamesView", {MgLink(), Application::identifier})) return false;
+    // The flag follows what was asked for; a failed call is logged and reaches the caller.
     showWebView = true;
-    return true;
+    return CallActivity("showMoreGamesView", {MgLink(), Application::identifier});
 }
 
 bool WebViewController::BackPressedAction() {
@@ -66,9 +66,8 @@ bool WebViewController::BackPressedAction() {
         showExitView = false;
         return hidden;
     }
-    if (!CallActivity("showExitView", {ExitLink(), Application::identifier})) return false;
     showExitView = true;
-    return true;
+    return CallActivity("showExitView", {ExitLink(), Application::identifier});
 }
 
 void WebViewController::OpenLink(const std::string& str) {
