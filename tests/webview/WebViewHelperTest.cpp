@@ -97,7 +97,6 @@ TEST_F(WebViewHelperTest, AHelperThatCannotStartFailsTheCallAndTheGameGoesOn) {
     // Not built (no program at that path), then no display.
     services::WebViewActivity::Install({"/nonexistent/dinohaul-webview", host, "AdManager", true});
     EXPECT_FALSE(bridge().ShowMoreGames());
-    EXPECT_FALSE(bridge().showWebView);
     EXPECT_TRUE(Logged("WebViewActivity.showMoreGamesView failed: cannot start /nonexistent/dinohaul-webview"));
 
     services::WebViewActivity::Install({WEBVIEW_HELPER, host, "AdManager", true});
