@@ -183,6 +183,14 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer) {
     return TRUE;
 }
 
+gboolean OnKey(GtkWidget*, GdkEventKey* key, gpointer) {
+    // Escape is the back key here as in the game: it closes the page and gives the game its turn.
+    if (key->keyval != GDK_KEY_Escape) return FALSE;
+    HideWindow();
+    Emit({"hidden"});
+    return TRUE;
+}
+
 void OnScriptDone(GObject* source, GAsyncResult* result, gpointer) {
     GError* error = nullptr;
     JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
@@ -321,6 +329,7 @@ int main(int argc, char** argv) {
     gtk_window_set_position(GTK_WINDOW(helper.window), GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(helper.window), TRUE);
     g_signal_connect(helper.window, "delete-event", G_CALLBACK(OnDelete), nullptr);
+    g_signal_connect(helper.window, "key-press-event", G_CALLBACK(OnKey), nullptr);
     helper.stack = gtk_stack_new();
     for (Page& page : helper.pages) {
         page.view = MakeView();
