@@ -191,9 +191,9 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     PhysicsSystem::Install();
     for (const std::string& problem : AudioSystem::Init({headless, "", AudioSystem::DefaultSoundFolder()}))
         Log::Warning(problem);
-    // The web-view activity's callbacks go to the session controller's object, where the bridge is.
+    // The web-view activity calls back the session controller's object (named "AdManager"), where the bridge is.
     services::WebViewActivity::Install(
-        {services::WebViewActivity::DefaultHelperPath(), Settings::Get("config-host"), "SessionController", !headless});
+        {services::WebViewActivity::DefaultHelperPath(), Settings::Get("config-host"), "AdManager", !headless});
     if (options.scene.empty()) SceneManager::LoadScene(0);
     else SceneManager::LoadScene(options.scene);
     SceneManager::ProcessLoads();

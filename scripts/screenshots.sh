@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the reviewers' screenshots into shots/: the showcase, the test track, levels 1, 8 and 12,
-# the world of winter level 4 and summer level 6 (two moments each) and the pages, each played in
+# the world of winter level 4 and summer level 6 (two moments each), the pages, and the menu ad and
+# the more-games panel from our configuration store, each played in
 # the game window under a virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,4 +23,8 @@ for m in a b; do mv "shots/world-$m.png" "shots/level4-winter-$m.png"; done
 run summer --scene Playarea --level 6 --truck 0 --window --script scripts/shots/world.txt
 for m in a b; do mv "shots/world-$m.png" "shots/level6-summer-$m.png"; done
 run pages --window --script scripts/shots/pages.txt
+source scripts/config-store.sh
+trap 'stop_config_store; rm -rf "$data"' EXIT
+start_config_store
+run config --config-host "$config_host" --window --script scripts/shots/config.txt
 ls shots

@@ -1,8 +1,5 @@
 #include "services/webview/WebViewActivity.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
@@ -124,6 +121,11 @@ NativeResult WebViewActivity::EvaluateScript(const std::string& script) {
 NativeResult WebViewActivity::Snapshot(const std::string& pngPath) {
     if (!started_ || !helper_.Running()) return NativeResult::Fail("the web view is not running");
     return Send({"snapshot", pngPath});
+}
+
+NativeResult WebViewActivity::CloseWindow() {
+    if (!started_ || !helper_.Running()) return NativeResult::Fail("the web view is not running");
+    return Send({"close"});
 }
 
 NativeResult WebViewActivity::EnsureHelper() {
