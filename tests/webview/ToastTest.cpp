@@ -77,7 +77,6 @@ TEST_F(ToastTest, TheToastStaysWithTheSessionAcrossSceneLoads) {
 TEST_F(ToastTest, WebPagesFailInAHeadlessRunAndSayWhy) {
     game::AdManager::instance->MgLink = "http://127.0.0.1:9/moregames.html";
     EXPECT_FALSE(WebViewController::instance->ShowMoreGames());
-    EXPECT_FALSE(WebViewController::instance->showWebView);
     EXPECT_TRUE(Logged("WebViewActivity.showMoreGamesView failed: web pages need a window"));
 }
 

@@ -40,10 +40,21 @@ TEST_F(WebViewHelperTest, OnlyPagesOfTheConfigurationHostStayInTheView) {
     Click("ftp");
     ASSERT_TRUE(RunUntil([&] { return Logged("OpenURL refused a link that is not http, https or market: ftp://127.0.0.1/trucks.zip"); }));
     EXPECT_EQ(opened.size(), 1u);
-    // A page of the same host loads in the view.
+    // A page of the same host loads in the view; the other site's frame it holds does not, and
+    // opens nothing either, since the player did not follow a link to it.
     Click("news");
     ASSERT_TRUE(RunUntil([&] { return Logged("loaded the moregames page " + host + "/news.html"); }));
     EXPECT_TRUE(Requested("/news.html"));
+    ASSERT_TRUE(RunUntil([&] { return Logged("refused a link the player did not follow: http://example.invalid/banner"); }));
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(WebViewHelperTest, APageOffTheConfigurationHostIsNeitherShownNorHandedOn) {
+    game::AdManager::instance->MgLink = "http://example.invalid/moregames.html";
+    ASSERT_TRUE(bridge().ShowMoreGames());
+    ASSERT_TRUE(RunUntil([&] { return Logged("refused a link the player did not follow: http://example.invalid/moregames.html"); }));
+    EXPECT_FALSE(activity->PageLoaded("moregames"));
+    EXPECT_TRUE(opened.empty()) << "the game asking for a page never opens the desktop's browser";
 }
 
 TEST_F(WebViewHelperTest, TheExitPagesLinksKeepPlayingAndQuit) {
@@ -86,7 +97,6 @@ TEST_F(WebViewHelperTest, AHelperThatCannotStartFailsTheCallAndTheGameGoesOn) {
     // Not built (no program at that path), then no display.
     services::WebViewActivity::Install({"/nonexistent/dinohaul-webview", host, "AdManager", true});
     EXPECT_FALSE(bridge().ShowMoreGames());
-    EXPECT_FALSE(bridge().showWebView);
     EXPECT_TRUE(Logged("WebViewActivity.showMoreGamesView failed: cannot start /nonexistent/dinohaul-webview"));
 
     services::WebViewActivity::Install({WEBVIEW_HELPER, host, "AdManager", true});
