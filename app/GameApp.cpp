@@ -26,6 +26,7 @@
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/TestTrackScene.h"
+#include "services/ads/desktop/DesktopNetworks.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -54,6 +55,7 @@ bool DisplayPresent() {
 
 void Shutdown() {
     Engine::Reset();
+    services::ads::AdNetworks::Install({});
     PhysicsSystem::Shutdown();
     AudioSystem::Shutdown();
     SceneManager::ClearBuild();
@@ -133,6 +135,7 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     for (const auto& [key, value] : options.settings) Settings::Override(key, value);
     if (options.seed) Random::Seed(*options.seed);
     ApplyNetwork(options.network);
+    services::ads::AdNetworks::Install(services::ads::DesktopAdNetworks());
     bool headless = options.headless;
     if (!headless && !DisplayPresent()) {
         if (!options.screenshot.empty()) {
