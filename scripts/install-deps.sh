@@ -14,6 +14,8 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libpng-dev libturbojpeg0-dev busybox
   libpugixml-dev nlohmann-json3-dev
   libinih-dev
+  libnotify-dev dunst dbus-daemon dbus-bin
+  libwebkit2gtk-4.1-dev
   xvfb xauth xdg-utils
 )
 

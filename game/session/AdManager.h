@@ -48,12 +48,13 @@ public:
     int AdDelay = 90;               ///< s between two interstitials
     float LsAdDelay = 0, LcAdDelay = 0, PreLfAdDelay = 0, LfAdDelay = 0;  ///< s
     std::string MenuAdUrl;
-    std::string AllCommonUrl;
-    float menuAdDelay = 0;          ///< s
+    std::string AllCommonUrl = "/ads2018/allcomman.xml";
+    float menuAdDelay = 1;          ///< s
     std::shared_ptr<engine::Texture> menuAdImg;  ///< none until the menu-ad picture arrives
-    std::string MenuAdLinkTo, MgLink, ExitLink;
+    std::string MenuAdImgLink, MenuAdLinkTo, MgLink, ExitLink;
     std::vector<std::shared_ptr<engine::Texture>> MgImgList;
-    std::vector<std::string> MgLinkToList;
+    std::vector<std::string> MgImgLinkList, MgLinkToList;
+    std::vector<int> RatingPopInLevels, SharingPopInLevels;
 
     // Run state.
     int SessionCount = 0;
