@@ -32,6 +32,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/session/QualitySetting.h"
 #include "game/scenes/TestTrackScene.h"
+#include "services/ads/desktop/DesktopNetworks.h"
 #include "services/webview/WebViewActivity.h"
 
 using namespace engine;
@@ -68,6 +69,7 @@ std::string ReadWholeText(const std::string& path) {
 
 void Shutdown() {
     Engine::Reset();
+    services::ads::AdNetworks::Install({});
     services::WebViewActivity::Uninstall();
     PhysicsSystem::Shutdown();
     AudioSystem::Shutdown();
@@ -169,6 +171,7 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     for (const auto& [key, value] : options.settings) Settings::Override(key, value);
     if (options.seed) Random::Seed(*options.seed);
     ApplyNetwork(options.network);
+    services::ads::AdNetworks::Install(services::ads::DesktopAdNetworks());
     bool headless = options.headless;
     if (!headless && !DisplayPresent()) {
         if (!options.screenshot.empty()) {

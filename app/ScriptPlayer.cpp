@@ -54,13 +54,20 @@ bool ParseSeconds(const std::string& text, double& out) {
 std::string Check(const std::string& verb, const std::vector<std::string>& words) {
     if (verb == "wait") {
         double s = 0;
-        if (words.size() != 1 || !ParseSeconds(words[0], s)) return "wait SECONDS";
+        bool real = words.size() == 2 && words[0] == "real";
+        bool log = words.size() >= 2 && words[0] == "log";
+        if (!log && ((words.size() != 1 && !real) || !ParseSeconds(words.back(), s)))
+            return "wait SECONDS, wait real SECONDS or wait log TEXT";
     } else if (verb == "press") {
         if (words.empty()) return "press NAME";
     } else if (verb == "buttons" || verb == "quit") {
         if (!words.empty()) return verb + " without arguments";
     } else if (verb == "key") {
         if (words.size() != 1 || KeyCodeFromName(words[0]) == KeyCode::None) return "key NAME (Escape, Space, W, ...)";
+    } else if (verb == "hold") {
+        double s = 0;
+        if (words.size() != 2 || KeyCodeFromName(words[0]) == KeyCode::None || !ParseSeconds(words[1], s))
+            return "hold NAME SECONDS";
     } else if (verb == "autopilot") {
         if (words.size() != 1 || (words[0] != "on" && words[0] != "off")) return "autopilot on or autopilot off";
     } else if (verb == "screenshot") {
@@ -73,7 +80,7 @@ std::string Check(const std::string& verb, const std::vector<std::string>& words
         if (what == "scene" && words.size() == 2) return "";
         return "expect log TEXT, expect pref KEY VALUE or expect scene NAME";
     } else {
-        return "a line that starts with wait, press, buttons, key, autopilot, screenshot, expect or quit";
+        return "a line that starts with wait, press, buttons, key, hold, autopilot, screenshot, expect or quit";
     }
     return "";
 }
@@ -142,14 +149,24 @@ ScriptPlayer::Status ScriptPlayer::BeforeFrame(std::ostream& out) {
         releasePending_ = false;
         return Status::Running;
     }
-    if (keyPending_ >= 0) {
+    if (keyPending_ >= 0 && (waitUntil_ < 0 || Time::time + 1.0 / 120 >= waitUntil_)) {
+        // A held key comes up when its time is over, a tapped one on the next frame.
+        waitUntil_ = -1;
         Input::QueueKey(static_cast<KeyCode>(keyPending_), false);
         keyPending_ = -1;
         return Status::Running;
     }
+    if (!waitForLog_.empty()) {
+        if (!Log::Contains(waitForLog_)) {
+            if (Time::unscaledTime < waitUntil_) return Status::Running;
+            return Fail(lines_[next_ - 1], Str("a log line containing \"", waitForLog_, "\" within ", logWaitLimit, " s"), "none");
+        }
+        waitForLog_.clear();
+        waitUntil_ = -1;
+    }
     if (waitUntil_ >= 0) {
         // Half a frame of slack: game time advances in whole frames.
-        if (Time::time + 1.0 / 120 < waitUntil_) return Status::Running;
+        if ((waitReal_ ? Time::unscaledTime : Time::time) + 1.0 / 120 < waitUntil_) return Status::Running;
         waitUntil_ = -1;
     }
     while (next_ < lines_.size()) {
@@ -164,9 +181,17 @@ ScriptPlayer::Status ScriptPlayer::BeforeFrame(std::ostream& out) {
 bool ScriptPlayer::Run(const Line& line, std::ostream& out, Status& status) {
     const auto& w = line.words;
     if (line.verb == "wait") {
+        if (w[0] == "log") {
+            // Real time, so it also ends while an ad holds the game's clock.
+            waitForLog_ = After(line.rest, 1);
+            waitUntil_ = Time::unscaledTime + logWaitLimit;
+            return false;
+        }
         double s = 0;
-        ParseSeconds(w[0], s);
-        waitUntil_ = Time::time + s;
+        ParseSeconds(w.back(), s);
+        // Real time goes on while the game's clock is held (an ad on screen).
+        waitReal_ = w.size() == 2;
+        waitUntil_ = (waitReal_ ? Time::unscaledTime : Time::time) + s;
         return false;
     }
     if (line.verb == "press") {
@@ -192,6 +217,16 @@ bool ScriptPlayer::Run(const Line& line, std::ostream& out, Status& status) {
         KeyCode key = KeyCodeFromName(w[0]);
         Input::QueueKey(key, true);
         keyPending_ = static_cast<int>(key);
+        return false;
+    }
+    if (line.verb == "hold") {
+        KeyCode key = KeyCodeFromName(w[0]);
+        double s = 0;
+        ParseSeconds(w[1], s);
+        Input::QueueKey(key, true);
+        keyPending_ = static_cast<int>(key);
+        waitReal_ = false;
+        waitUntil_ = Time::time + s;
         return false;
     }
     if (line.verb == "screenshot") {

@@ -93,9 +93,14 @@ TEST_F(CommandLineTest, ScriptLinesThatCannotBeRunFailWithTheirLine) {
     for (const Case& c : {Case{"wait 1\nfly away\n", "s.txt:2: expected a line that starts with"},
                           Case{"# a comment\nwait soon\n", "s.txt:2: expected wait SECONDS"},
                           Case{"key Hyperdrive\n", "s.txt:1: expected key NAME"},
+                          Case{"wait real\n", "s.txt:1: expected wait SECONDS, wait real SECONDS or wait log TEXT"},
+                          Case{"hold Space\n", "s.txt:1: expected hold NAME SECONDS"},
                           Case{"wait 1\npress NoSuchBtn\n", "s.txt:2: expected an active, interactable button \"NoSuchBtn\", seen buttons ClaimBtn"},
                           Case{"expect scene MenuScene\n", "s.txt:1: expected scene MenuScene, seen Start"},
-                          Case{"screenshot menu.png\n", "s.txt:1: expected the game window for a screenshot"}}) {
+                          Case{"screenshot menu.png\n", "s.txt:1: expected the game window for a screenshot"},
+                          Case{"wait real 0.5\nhold Space 0.5\nwait 0.1\nexpect log LoadFirstScene\nexpect scene Nowhere\n",
+                               "s.txt:5: expected scene Nowhere"},
+                          Case{"wait log Nothing like this\n", "s.txt:1: expected a log line containing \"Nothing like this\" within 120 s"}}) {
         SCOPED_TRACE(c.text);
         std::ofstream(work.path + "/s.txt") << c.text;
         Result r = RunGame(work.path, {"--data-dir", Data(), "--script", work.path + "/s.txt"});
