@@ -29,6 +29,8 @@
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/TestTrackScene.h"
+#include "services/games/LocalGamesService.h"
+#include "services/share/ShareService.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -71,6 +73,8 @@ void Shutdown() {
     Settings::Clear();
     Log::CloseFile();
     services::push::PushSdk::Install(nullptr);
+    services::games::GamesService::Install(nullptr);
+    services::share::ShareService::Install(nullptr);
     ReleaseGameLock();
 }
 
@@ -182,6 +186,9 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     // Only a player's windowed run starts the local push service; headless runs and scripts use
     // one that runs already.
     InstallDesktopPush(dataDir, !headless && !script, opened);
+    services::games::GamesService::Install(
+        std::make_unique<services::games::LocalGamesService>((fs::path(dataDir) / "games.db").string()));
+    services::share::ShareService::Install(std::make_unique<services::share::ClipboardShare>("https://dinohaul.example/get"));
     EventSystem::Install();
     PhysicsSystem::Install();
     for (const std::string& problem : AudioSystem::Init({headless, "", AudioSystem::DefaultSoundFolder()}))

@@ -9,6 +9,7 @@
 #include "game/ads/CallbacksController.h"
 #include "game/engagement/WelcomeGiftPage.h"
 #include "game/scenes/AdScenes.h"
+#include "game/scenes/EngagementScenes.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/PlayareaScene.h"
 #include "game/scenes/SelectionScene.h"
@@ -46,6 +47,12 @@ SceneBuild BuildStartScene(Scene& scene) {
     ads->Network2AdUnitID = "dinohaul-n2-interstitial";
     ads->Network2RewardID = "dinohaul-n2-rewarded";
     ads->Network3GameID = "4107731";
+    // Prompts and rewards until the remote configuration says otherwise.
+    controller->RatingPopInLevels = {2, 5, 9};
+    controller->SharingPopInLevels = {3, 5, 12};
+    controller->RateCoins = controller->ShareCoins = 100;
+    controller->ShareUrl = "https://dinohaul.example/get";
+    AddEngagementControllers(session);
     co_yield 0.3f;
 
     GameObject* canvas = ui::MakeCanvas(scene, "SessionCanvas", 100, session->transform);
@@ -65,6 +72,7 @@ SceneBuild BuildStartScene(Scene& scene) {
     gift->PopUp = popUp->gameObject;
     gift->ClaimBtn = claim;
     BuildCoinsAddedPopUp(canvas->transform);
+    BuildEngagementPages(canvas->transform);
 }
 
 SceneBuild BuildLoadingScene(Scene& scene) {
@@ -93,6 +101,7 @@ void RegisterGameScenes() {
     SceneManager::AddToBuild(TestTrackScene::name, TestTrackScene::Build);
     SceneManager::AddToBuild("AdsCheck", BuildAdsCheckScene);
     SceneManager::AddToBuild("MenuSample", BuildMenuSampleScene);
+    SceneManager::AddToBuild("PushController", BuildPushControllerScene);
 }
 
 }  // namespace game

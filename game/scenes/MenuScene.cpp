@@ -8,6 +8,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/menus/MenuPageHandler.h"
 #include "game/menus/MenuWidgets.h"
+#include "game/scenes/EngagementScenes.h"
 #include "game/scenes/UiKit.h"
 
 using namespace engine;
@@ -106,6 +107,7 @@ SceneBuild BuildMenuScene(Scene& scene) {
     BuildMenuPage(canvas->transform, handler);
     co_yield 0.8f;
     BuildSettingsPage(canvas->transform, handler);
+    WireEngagementButtons(canvas->transform);
 }
 
 }  // namespace game
