@@ -28,6 +28,18 @@ using namespace ui::anchor;
 constexpr Vec4 gold{0.98f, 0.72f, 0.16f, 1};
 constexpr Vec4 quiet{0.35f, 0.38f, 0.45f, 1};
 
+/// Shows the social-buttons panel (the free-gift buttons: coins for visiting the maker's pages).
+class FreeGiftHandler : public Component {
+public:
+    void Start() override {
+        if (auto* button = gameObject->GetComponent<Button>())
+            button->onClick.Add([] {
+                if (AdManager::instance) AdManager::instance->ShowSocialBtns();
+            });
+    }
+};
+
+
 /// A button that calls `action` on its target while the target lives.
 template <typename T>
 Button* Calling(Button* button, T* target, void (T::*action)()) {
@@ -85,8 +97,10 @@ void BuildSharePage(Transform* canvas) {
                              page, &SharePage::Close)->gameObject;
 }
 
-void BuildSocialPanel(Transform* canvas) {
-    Image* panel = ui::MakePanel(canvas, "SocialBtnsPanel", bottomRight, {-200, 210}, {340, 250}, ui::Colors::panel);
+}  // namespace
+
+void BuildSocialPanel(Transform* menuPage) {
+    Image* panel = ui::MakePanel(menuPage, "SocialBtnsPanel", left, {200, 40}, {340, 250}, ui::Colors::panel);
     auto* social = panel->gameObject->AddComponent<SocialBtnsController>();
     ui::MakeText(panel->transform, "Title", "Follow us for coins", 28, top, {0, -35}, {320, 44})->bold = true;
     struct Entry {
@@ -121,11 +135,11 @@ void BuildSocialPanel(Transform* canvas) {
     close->onClick.Add([] {
         if (AdManager::instance) AdManager::instance->HideSocialBtns();
     });
-    // The panel starts hidden. A hidden object does not wake, so it registers now; opening it the
-    // first time wakes it.
-    SocialBtnsController::instance = social;
-    panel->gameObject->SetActive(false);
+    // The menu's free-gift button brings the panel back once closed.
+    if (Transform* gift = menuPage->Find("FreeGiftBtn")) gift->gameObject->AddComponent<FreeGiftHandler>();
 }
+
+namespace {
 
 void BuildGamesServicePages(Transform* canvas) {
     GameObject* holder = GameObject::Create("GamesServicePages", canvas);
@@ -164,24 +178,12 @@ void BuildGamesServicePages(Transform* canvas) {
     pages->LeaderboardScreen = board;
 }
 
-/// Shows the social-buttons panel (the free-gift buttons: coins for visiting the maker's pages).
-class FreeGiftHandler : public Component {
-public:
-    void Start() override {
-        if (auto* button = gameObject->GetComponent<Button>())
-            button->onClick.Add([] {
-                if (AdManager::instance) AdManager::instance->ShowSocialBtns();
-            });
-    }
-};
-
 void Wire(GameObject* object) {
     const std::string& name = object->name;
     if (!object->GetComponent<Button>()) return;
     if (name == "RateUsBtn") object->AddComponent<RateBtnHandler>();
     else if (name == "AchievementBtn") object->AddComponent<ShowAchHandler>();
     else if (name == "LeaderboardBtn") object->AddComponent<ShowLBHandler>();
-    else if (name == "FreeGiftBtn") object->AddComponent<FreeGiftHandler>();
     else if (name == "Settings_ShareBtn" || name == "ShareBtn") object->AddComponent<FBShareHandler>();
 }
 
@@ -214,7 +216,6 @@ void AddEngagementControllers(GameObject* session) {
 void BuildEngagementPages(Transform* sessionCanvas) {
     BuildRatePage(sessionCanvas);
     BuildSharePage(sessionCanvas);
-    BuildSocialPanel(sessionCanvas);
     BuildGamesServicePages(sessionCanvas);
 }
 

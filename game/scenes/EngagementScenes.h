@@ -13,7 +13,9 @@ namespace game {
 
 void AddEngagementControllers(engine::GameObject* session);
 void BuildEngagementPages(engine::Transform* sessionCanvas);
-/// Gives the page buttons named for rating, achievements, leaderboard, free gifts and sharing
+/// The social-buttons panel on the menu page, and its free-gift button that shows it again.
+void BuildSocialPanel(engine::Transform* menuPage);
+/// Gives the page buttons named for rating, achievements, leaderboard and sharing
 /// under `root` the components that do those actions.
 void WireEngagementButtons(engine::Transform* root);
 engine::SceneBuild BuildPushControllerScene(engine::Scene& scene);

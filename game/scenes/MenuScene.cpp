@@ -108,6 +108,7 @@ SceneBuild BuildMenuScene(Scene& scene) {
     co_yield 0.8f;
     BuildSettingsPage(canvas->transform, handler);
     WireEngagementButtons(canvas->transform);
+    BuildSocialPanel(handler->MenuPage->transform);
 }
 
 }  // namespace game
