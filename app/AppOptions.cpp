@@ -30,6 +30,7 @@ const std::vector<std::string>& SettingOptions() {
         "config-host",
         "push-host",
         "push-token-file",
+        "quality",
     };
     return names;
 }

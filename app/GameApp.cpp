@@ -17,8 +17,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/PrefsStore.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
@@ -28,9 +30,11 @@
 #include "game/menus/CarSelectionHandler.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/scenes/GameScenes.h"
+#include "game/session/QualitySetting.h"
 #include "game/scenes/TestTrackScene.h"
 #include "services/games/LocalGamesService.h"
 #include "services/share/ShareService.h"
+#include "services/webview/WebViewActivity.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -66,6 +70,7 @@ std::string ReadWholeText(const std::string& path) {
 
 void Shutdown() {
     Engine::Reset();
+    services::WebViewActivity::Uninstall();
     PhysicsSystem::Shutdown();
     AudioSystem::Shutdown();
     SceneManager::ClearBuild();
@@ -81,23 +86,16 @@ void Shutdown() {
 }  // namespace
 
 int DumpPrefs(const std::string& dataDir, std::ostream& out, std::ostream& err) {
-    fs::path store = fs::path(dataDir) / "prefs.db";
-    std::error_code ec;
-    if (!fs::is_regular_file(store, ec)) {
-        err << "dinohaul: no player store at " << store.string() << "\n";
+    // Only looks: the store is checked and read on a copy, so nothing on disk changes.
+    std::vector<Prefs::Entry> entries;
+    std::string problem;
+    if (!PrefsStore::Read(dataDir, entries, problem)) {
+        err << "dinohaul: " << problem << "\n";
         return 1;
     }
-    Log::SetEcho(false);  // a damaged store's report goes to err below, not between the lines
-    bool opened = Prefs::Open(dataDir);
-    Log::SetEcho(true);
-    if (!opened) {
-        err << "dinohaul: cannot open the player store at " << store.string() << "\n";
-        return 1;
-    }
-    for (const Prefs::Entry& e : Prefs::All())
+    for (const Prefs::Entry& e : entries)
         out << e.key << '\t' << (e.isInt ? "int" : "text") << '\t'
             << (e.isInt ? std::to_string(e.intValue) : e.textValue) << '\n';
-    Prefs::Close();
     return 0;
 }
 
@@ -164,8 +162,11 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     // The store and the log come first: everything after may write to them.
     std::string dataDir = DataDir(options);
     Application::dataPath = dataDir;
-    if (!Prefs::Open(dataDir)) Log::Warning("The player store could not be opened; progress of this run is not kept");
+    // The log file first, so what the store reports on opening (damage, a restore) is in it too.
+    std::error_code madeDir;
+    fs::create_directories(dataDir, madeDir);
     Log::OpenFile((fs::path(dataDir) / "dinohaul.log").string());
+    if (!Prefs::Open(dataDir)) Log::Warning("The player store could not be opened; progress of this run is not kept");
     std::vector<std::string> settingProblems;
     Settings::Load((fs::path(dataDir) / "settings.ini").string(), settingProblems);
     for (const std::string& problem : settingProblems) Log::Warning(problem);
@@ -182,17 +183,24 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
         Log::Info("No display: running headless");
         headless = true;
     }
+    Screen::hasWindow = !headless;
+    // Frames timed on a stepped clock say nothing of the machine: only a window at its own pace may pick the quality.
+    game::QualitySetting::realFrames = !headless && !options.screenshotAt.has_value() && !script.has_value();
+    game::QualitySetting::Apply();
 
     // Only a player's windowed run starts the local push service; headless runs and scripts use
     // one that runs already.
     InstallDesktopPush(dataDir, !headless && !script, opened);
     services::games::GamesService::Install(
         std::make_unique<services::games::LocalGamesService>((fs::path(dataDir) / "games.db").string()));
-    services::share::ShareService::Install(std::make_unique<services::share::ClipboardShare>("https://dinohaul.example/get"));
+    services::share::ShareService::Install(std::make_unique<services::share::ClipboardShare>("https://dinohaul.example/play"));
     EventSystem::Install();
     PhysicsSystem::Install();
     for (const std::string& problem : AudioSystem::Init({headless, "", AudioSystem::DefaultSoundFolder()}))
         Log::Warning(problem);
+    // The web-view activity's callbacks go to the session controller's object, where the bridge is.
+    services::WebViewActivity::Install(
+        {services::WebViewActivity::DefaultHelperPath(), Settings::Get("config-host"), "SessionController", !headless});
     if (options.scene.empty()) SceneManager::LoadScene(0);
     else SceneManager::LoadScene(options.scene);
     SceneManager::ProcessLoads();

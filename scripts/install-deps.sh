@@ -15,6 +15,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev
   libinih-dev
   libnotify-dev dunst dbus-daemon dbus-bin
+  libwebkit2gtk-4.1-dev
   xvfb xauth xdg-utils
 )
 

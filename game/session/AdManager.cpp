@@ -12,6 +12,9 @@
 #include "game/engagement/PlayServicesController.h"
 #include "game/engagement/RatePage.h"
 #include "game/engagement/SocialLinks.h"
+#include "game/config/LCMoreGames.h"
+#include "game/config/MenuAdPage.h"
+#include "game/config/WebViewController.h"
 #include "game/engagement/WelcomeGiftPage.h"
 
 using engine::Log;
@@ -87,7 +90,11 @@ void AdManager::Start() {
 void AdManager::LoadFirstScene() {
     Log::Info("------- LoadFirstScene");
     SetLoadingVisible(false);
-    if (Prefs::HasKey("IsGotWelcomeGift")) {
+    // "IsGotWelcomeGift" says the gift was offered; only its claim ends the offer, so a first
+    // session that ends on the gift page shows it again. Stores from before the claim was
+    // recorded reached the menu (its first start writes "TotalCoins") only through the claim.
+    bool claimed = Prefs::HasKey(WelcomeGiftPage::claimedKey) || Prefs::HasKey("TotalCoins");
+    if (Prefs::HasKey("IsGotWelcomeGift") && claimed) {
         if (IsMenuLoaded) return;
         SetLoadingVisible(true);
         StartCoroutine(OpenMenuScene(menuAdImg ? 0.0f : 8.0f, false));
@@ -112,7 +119,7 @@ void AdManager::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode) 
     if (scene.buildIndex() != 1) return;
     SetLoadingVisible(false);
     if (!AdInPages.empty() && AdInPages[0] == 1 && menuAdImg && !IsMenuAdOpened) {
-        NotBuiltYet("menu ad page");
+        if (MenuAdPage::instance) MenuAdPage::instance->Open();
         IsMenuAdOpened = true;
     }
 }
@@ -183,10 +190,19 @@ void AdManager::NotBuiltYet(const std::string& operation) {
     Log::Info(Str("------- ", operation, " not built yet"));
 }
 
-void AdManager::ShowToast(const std::string& msg) { NotBuiltYet(Str("ShowToast(\"", msg, "\")")); }
-void AdManager::ShowMoreGames() { NotBuiltYet("ShowMoreGames"); }
-void AdManager::ShowLCMoreGames() { NotBuiltYet("ShowLCMoreGames"); }
-void AdManager::HideLCMoreGames() { NotBuiltYet("HideLCMoreGames"); }
+void AdManager::ShowToast(const std::string& msg) {
+    Log::Info(Str("------- ShowToast(\"", msg, "\")"));
+    if (WebViewController::instance) WebViewController::instance->ShowToastMsg(msg);
+}
+void AdManager::ShowMoreGames() {
+    if (WebViewController::instance) WebViewController::instance->ShowMoreGames();
+}
+void AdManager::ShowLCMoreGames() {
+    if (LCMoreGames::instance) LCMoreGames::instance->Open();
+}
+void AdManager::HideLCMoreGames() {
+    if (LCMoreGames::instance) LCMoreGames::instance->Close();
+}
 bool AdManager::CheckAndDisplayPopUp(int LvlNo) {
     auto listed = [LvlNo](const std::vector<int>& levels) {
         return std::find(levels.begin(), levels.end(), LvlNo) != levels.end();

@@ -42,7 +42,6 @@ public:
     int RewardToWatchAnotherVideo = 0;  ///< coins for the extra video the coins pop-up offers
     int RateCoins = 0, ShareCoins = 0;
     std::string RateDesc, ShareDesc, ShareUrl;
-    std::vector<int> RatingPopInLevels, SharingPopInLevels;  ///< levels after which a prompt may open
     float PopUpDelayTime = 1;  ///< s between the decision and the prompt
     std::vector<int> AdInPages{1, 0, 0, 4, 0, 6};
     std::vector<int> RotationAdsList{1, 2, 3};
@@ -50,12 +49,13 @@ public:
     int AdDelay = 90;               ///< s between two interstitials
     float LsAdDelay = 0, LcAdDelay = 0, PreLfAdDelay = 0, LfAdDelay = 0;  ///< s
     std::string MenuAdUrl;
-    std::string AllCommonUrl;
-    float menuAdDelay = 0;          ///< s
+    std::string AllCommonUrl = "/ads2018/allcomman.xml";
+    float menuAdDelay = 1;          ///< s
     std::shared_ptr<engine::Texture> menuAdImg;  ///< none until the menu-ad picture arrives
-    std::string MenuAdLinkTo, MgLink, ExitLink;
+    std::string MenuAdImgLink, MenuAdLinkTo, MgLink, ExitLink;
     std::vector<std::shared_ptr<engine::Texture>> MgImgList;
-    std::vector<std::string> MgLinkToList;
+    std::vector<std::string> MgImgLinkList, MgLinkToList;
+    std::vector<int> RatingPopInLevels, SharingPopInLevels;
 
     // Run state.
     int SessionCount = 0;

@@ -60,9 +60,11 @@ protected:
     /// A returning player's start, up to the menu.
     void LaunchToMenu() {
         engine::Prefs::SetString("IsGotWelcomeGift", "true");
+        engine::Prefs::SetString("WelcomeGiftClaimed", "true");
         Start();
         StepSeconds(8.2);
         StepFrames(2);
+        ASSERT_EQ(ActiveScene(), "MenuScene");
         session = game::AdManager::instance.Get();
     }
     /// Ends the run and starts the game again to the menu, with a new games-service run.

@@ -8,6 +8,7 @@
 
 #include "engine/net/WebPicture.h"
 #include "engine/render/ImageCodec.h"
+#include "tests/support/TestPictures.h"
 
 using engine::Bitmap;
 using engine::ImageCodec;
@@ -22,33 +23,7 @@ Bitmap TwoColours() {
     return b;
 }
 
-std::uint32_t Crc(const std::uint8_t* p, size_t n) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-void PutBig32(std::vector<std::uint8_t>& v, size_t at, std::uint32_t x) {
-    v[at] = x >> 24;
-    v[at + 1] = x >> 16;
-    v[at + 2] = x >> 8;
-    v[at + 3] = x;
-}
-
 }  // namespace
-
-/// A real PNG whose header is rewritten (with a correct checksum) to claim w x h pixels.
-std::vector<std::uint8_t> PngClaiming(std::uint32_t w, std::uint32_t h) {
-    std::vector<std::uint8_t> png = ImageCodec::EncodePng(TwoColours());
-    // Signature (8), IHDR length (4), "IHDR" (4), then width and height; the checksum follows the 13 data bytes.
-    PutBig32(png, 16, w);
-    PutBig32(png, 20, h);
-    PutBig32(png, 29, Crc(png.data() + 12, 17));
-    return png;
-}
 
 TEST(WebPicture, PngAndJpegDecodeToTheirPixels) {
     std::string error;
@@ -68,9 +43,9 @@ TEST(WebPicture, PngAndJpegDecodeToTheirPixels) {
 
 TEST(WebPicture, AHeaderClaimingAHugePictureIsRefusedBeforeDecoding) {
     std::string error;
-    EXPECT_FALSE(WebPicture::Decode(PngClaiming(30000, 30000), error));
+    EXPECT_FALSE(WebPicture::Decode(testsupport::PngClaiming(30000, 30000), error));
     EXPECT_NE(error.find("30000 x 30000"), std::string::npos) << error;
-    EXPECT_FALSE(WebPicture::Decode(PngClaiming(2049, 16), error));
+    EXPECT_FALSE(WebPicture::Decode(testsupport::PngClaiming(2049, 16), error));
 
     // The same lie in a JPEG's frame header (SOF0: marker, length, precision, height, width).
     std::vector<std::uint8_t> jpeg = ImageCodec::EncodeJpeg(TwoColours());
