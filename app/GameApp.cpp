@@ -33,6 +33,8 @@
 #include "game/session/QualitySetting.h"
 #include "game/scenes/TestTrackScene.h"
 #include "services/ads/desktop/DesktopNetworks.h"
+#include "services/games/LocalGamesService.h"
+#include "services/share/ShareService.h"
 #include "services/webview/WebViewActivity.h"
 
 using namespace engine;
@@ -78,6 +80,8 @@ void Shutdown() {
     Settings::Clear();
     Log::CloseFile();
     services::push::PushSdk::Install(nullptr);
+    services::games::GamesService::Install(nullptr);
+    services::share::ShareService::Install(nullptr);
     ReleaseGameLock();
 }
 
@@ -190,6 +194,9 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     // Only a player's windowed run starts the local push service; headless runs and scripts use
     // one that runs already.
     InstallDesktopPush(dataDir, !headless && !script, opened);
+    services::games::GamesService::Install(
+        std::make_unique<services::games::LocalGamesService>((fs::path(dataDir) / "games.db").string()));
+    services::share::ShareService::Install(std::make_unique<services::share::ClipboardShare>("https://dinohaul.example/play"));
     EventSystem::Install();
     PhysicsSystem::Install();
     for (const std::string& problem : AudioSystem::Init({headless, "", AudioSystem::DefaultSoundFolder()}))

@@ -13,6 +13,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/menus/MenuPageHandler.h"
 #include "game/menus/MenuWidgets.h"
+#include "game/scenes/EngagementScenes.h"
 #include "game/scenes/UiKit.h"
 #include "game/session/QualitySetting.h"
 
@@ -132,6 +133,8 @@ SceneBuild BuildMenuScene(Scene& scene) {
     BuildMenuPage(canvas->transform, handler);
     co_yield 0.8f;
     BuildSettingsPage(canvas->transform, handler);
+    WireEngagementButtons(canvas->transform);
+    BuildSocialPanel(handler->MenuPage->transform);
 }
 
 }  // namespace game
