@@ -14,6 +14,7 @@ packages=(
   libcurl4-openssl-dev
   libpugixml-dev nlohmann-json3-dev
   libinih-dev
+  clang-14 libclang-rt-14-dev
   xvfb xauth xdg-utils
 )
 
