@@ -58,24 +58,30 @@ std::string Part(CURLU* url, CURLUPart part) {
     return value;
 }
 
+// What is wrong with the link's characters, or empty.
+std::string CharacterProblem(const std::string& url) {
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!LinkCharacter(c))
+            return c < 0x20 || c >= 0x7f ? Str("the link holds the byte 0x", std::hex, int(c), " at ", std::dec, i)
+                                         : Str("the link holds '", char(c), "' at ", i);
+        if (c == '%') {
+            int high = i + 2 < url.size() ? HexValue(url[i + 1]) : -1;
+            int low = i + 2 < url.size() ? HexValue(url[i + 2]) : -1;
+            if (high < 0 || low < 0) return Str("the link holds a '%' that is not an escape at ", i);
+            int value = high * 16 + low;
+            if (value < 0x20 || value == 0x7f) return Str("the link escapes a control character at ", i);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<std::string> SafeLink(const std::string& url, std::string* problem) {
     if (url.empty()) return Refuse(problem, "the link is empty");
     if (url.size() > maxLinkLength) return Refuse(problem, Str("the link is ", url.size(), " characters, more than ", maxLinkLength));
-    for (std::size_t i = 0; i < url.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(url[i]);
-        if (!LinkCharacter(c))
-            return Refuse(problem, c < 0x20 || c >= 0x7f ? Str("the link holds the byte 0x", std::hex, int(c), " at ", std::dec, i)
-                                                         : Str("the link holds '", char(c), "' at ", i));
-        if (c == '%') {
-            int high = i + 2 < url.size() ? HexValue(url[i + 1]) : -1;
-            int low = i + 2 < url.size() ? HexValue(url[i + 2]) : -1;
-            if (high < 0 || low < 0) return Refuse(problem, Str("the link holds a '%' that is not an escape at ", i));
-            int value = high * 16 + low;
-            if (value < 0x20 || value == 0x7f) return Refuse(problem, Str("the link escapes a control character at ", i));
-        }
-    }
+    if (std::string why = CharacterProblem(url); !why.empty()) return Refuse(problem, why);
 
     static const std::string market = "market://details?id=";
     if (url.rfind(market, 0) == 0) {
@@ -97,6 +103,9 @@ std::optional<std::string> SafeLink(const std::string& url, std::string* problem
         return Refuse(problem, "the link names no host");
     std::string rebuilt = Part(parsed.get(), CURLUPART_URL);
     if (rebuilt.empty()) return Refuse(problem, "the link cannot be rebuilt");
+    // curl decodes escapes in the host name: "%82" there comes back as a raw byte.
+    if (std::string why = CharacterProblem(rebuilt); !why.empty())
+        return Refuse(problem, "the link's host is not a plain name (rebuilt, " + why + ")");
     return rebuilt;
 }
 

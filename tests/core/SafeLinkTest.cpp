@@ -53,6 +53,7 @@ TEST(SafeLinkTest, HostileLinksAreRefusedWithTheReason) {
         {"market://details?id=1com.dinohaul", "package name"},
         {"market://details?id=com.dinohaul&x=1", "package name"},
         {"market://search?q=dinohaul", "cannot be read"},
+        {"http://127.0.0E2%82-AC", "host is not a plain name"},  // curl decodes the host's escapes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link.substr(0, 80));
