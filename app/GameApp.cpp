@@ -106,8 +106,13 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
 
     std::optional<ScriptPlayer> script;
     if (!options.script.empty()) {
-        std::string error;
-        script = ScriptPlayer::Load(options.script, error);
+        std::string error, text;
+        // A file that cannot be a script is a usage error; a line that cannot be run fails the script.
+        if (!ScriptPlayer::ReadFile(options.script, text, error)) {
+            err << "dinohaul: " << error << "\n";
+            return 2;
+        }
+        script = ScriptPlayer::FromText(options.script, text, error);
         if (!script) {
             err << error << "\n";
             return 1;

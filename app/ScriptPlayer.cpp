@@ -1,8 +1,13 @@
 #include "app/ScriptPlayer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "app/UiRobot.h"
@@ -23,24 +28,32 @@ namespace app {
 
 namespace {
 
+// The one definition of white space for script lines: it separates words and is trimmed.
+constexpr const char* space = " \t\r\v\f";
+bool IsSpace(char c) { return c != '\0' && std::strchr(space, c) != nullptr; }
+
 std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r");
+    size_t a = s.find_first_not_of(space);
     if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t\r");
+    size_t b = s.find_last_not_of(space);
     return s.substr(a, b - a + 1);
 }
 
-/// Drops a comment: '#' at the start of the line or after a space.
+/// Drops a comment: '#' at the start of the line or after white space.
 std::string StripComment(const std::string& s) {
     for (size_t i = 0; i < s.size(); ++i)
-        if (s[i] == '#' && (i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t')) return s.substr(0, i);
+        if (s[i] == '#' && (i == 0 || IsSpace(s[i - 1]))) return s.substr(0, i);
     return s;
 }
 
 std::vector<std::string> Split(const std::string& s) {
     std::vector<std::string> words;
-    std::istringstream in(s);
-    for (std::string w; in >> w;) words.push_back(w);
+    for (size_t pos = s.find_first_not_of(space); pos != std::string::npos; pos = s.find_first_not_of(space, pos)) {
+        size_t end = s.find_first_of(space, pos);
+        words.push_back(s.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        pos = end;
+        if (end == std::string::npos) break;
+    }
     return words;
 }
 
@@ -89,8 +102,8 @@ std::string Check(const std::string& verb, const std::vector<std::string>& words
 std::string After(const std::string& s, int skip) {
     size_t pos = 0;
     for (int i = 0; i < skip; ++i) {
-        pos = s.find_first_not_of(" \t", pos);
-        pos = s.find_first_of(" \t", pos);
+        pos = s.find_first_not_of(space, pos);
+        pos = s.find_first_of(space, pos);
         if (pos == std::string::npos) return "";
     }
     return Trim(s.substr(pos));
@@ -104,15 +117,33 @@ std::string StoredValue(const std::string& key) {
 
 }  // namespace
 
-std::optional<ScriptPlayer> ScriptPlayer::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot read the script";
-        return std::nullopt;
+bool ScriptPlayer::ReadFile(const std::string& path, std::string& text, std::string& error) {
+    // Opened without blocking and checked first: a FIFO would hang the start, a folder would
+    // read as an empty script that passes.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = Str(path, ": cannot read the script (", std::strerror(errno), ")");
+        return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return FromText(path, text.str(), error);
+    struct stat info {};
+    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!regular || info.st_size > static_cast<off_t>(maxScriptSize)) {
+        ::close(fd);
+        error = regular ? Str(path, ": the script is ", info.st_size, " bytes, more than ", maxScriptSize)
+                        : path + ": the script is not a regular file";
+        return false;
+    }
+    text.assign(static_cast<size_t>(info.st_size), '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    return true;
 }
 
 std::optional<ScriptPlayer> ScriptPlayer::FromText(const std::string& name, const std::string& text,

@@ -14,8 +14,11 @@ class ScriptPlayer {
 public:
     enum class Status { Running, Passed, Failed };
 
-    /// Reads and checks the whole script first, so a mistyped line fails before the game runs.
-    static std::optional<ScriptPlayer> Load(const std::string& path, std::string& error);
+    static constexpr size_t maxScriptSize = 1024 * 1024;  ///< bytes
+
+    /// The script file's text. Only a readable regular file of at most maxScriptSize is a script.
+    static bool ReadFile(const std::string& path, std::string& text, std::string& error);
+    /// Checks the whole script first, so a mistyped line fails before the game runs.
     static std::optional<ScriptPlayer> FromText(const std::string& name, const std::string& text,
                                                 std::string& error);
 

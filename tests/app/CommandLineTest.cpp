@@ -2,6 +2,8 @@
 // the second start, the store dump and the scripted player, each as a real process.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/ScriptPlayer.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/StoreFiles.h"
@@ -167,6 +170,32 @@ TEST_F(CommandLineTest, ADamagedStoreAtStartIsReportedInTheLogFileAndTheBackupRe
     EXPECT_EQ(r.err.find("welcomegift open"), std::string::npos);
 }
 
+TEST_F(CommandLineTest, AScriptThatIsNotAReadableFileIsAUsageError) {
+    std::string fifo = work.path + "/script.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case { std::string path, message; };
+    for (const Case& c : {Case{work.path, ": the script is not a regular file"},
+                          Case{fifo, ": the script is not a regular file"},
+                          Case{work.path + "/missing.txt", ": cannot read the script (No such file or directory)"}}) {
+        SCOPED_TRACE(c.path);
+        Result r = RunGame(work.path, {"--data-dir", Data(), "--script", c.path});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("dinohaul: " + c.path + c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(ScriptPlayerTest, EveryKindOfWhiteSpaceSeparatesAndTrimsAlike) {
+    std::string error;
+    // Lines of nothing but a vertical tab or a form feed, and words split by them.
+    auto script = app::ScriptPlayer::FromText("s.txt", "\v\n\f\n \t\v\f\r\n\fwait\v0.5\f# soon\nquit\v\n", error);
+    ASSERT_TRUE(script) << error;
+    for (const char* bad : {"\vwait\f\v\n", "wait\v1\v2\n", "\fquit\vnow\n"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(app::ScriptPlayer::FromText("s.txt", bad, error));
+        EXPECT_NE(error.find("s.txt:1: expected"), std::string::npos) << error;
+    }
+}
+
 TEST(AppOptionsTest, ParsesEveryOption) {
     std::string error;
     auto o = app::ParseOptions({"--headless", "--seconds", "2.5", "--data-dir", "/tmp/x", "--scene", "MenuScene",
@@ -179,6 +208,21 @@ TEST(AppOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(o->scene, "MenuScene");
     EXPECT_EQ(o->network, app::AppOptions::Network::Offline);
     EXPECT_EQ(*o->seed, 7u);
+}
+
+TEST(AppOptionsTest, AValueThatIsMissingEmptyOrTheNextOptionIsAnError) {
+    using Args = std::vector<std::string>;
+    for (const Args& bad : {Args{"--data-dir", "--scene", "MenuScene"}, Args{"--data-dir", ""}, Args{"--scene", ""},
+                            Args{"--script", "--headless"}, Args{"--screenshot", "", "--at", "1"}, Args{"--seed", "--1"},
+                            Args{"--seconds", "0"}, Args{"--seconds", "inf"}, Args{"--seconds", "nan"},
+                            Args{"--seconds", "1e999"}, Args{"--seconds", "-0.5"}, Args{"--seconds", ""}}) {
+        SCOPED_TRACE(bad[0] + " " + bad[1]);
+        std::string error;
+        EXPECT_FALSE(app::ParseOptions(bad, error));
+        EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(app::ParseOptions({"--seconds", "0.01", "--seed", "0"}, error)) << error;
 }
 
 TEST(AppOptionsTest, SettingOptionsTakeANonEmptyValueThatIsNotAnOption) {
