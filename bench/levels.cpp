@@ -2,11 +2,13 @@
 // page with the null renderer drawing and the interface painted; the same with nothing drawn (the
 // simulation alone); "realtime" is game seconds per wall-clock second. And levels 1 and 15 (the
 // busiest) in a 1280x720 window with vsync off (Xvfb: Mesa's software renderer): frames per second
-// and peak memory.
+// and peak memory; level 15 so at each picture quality, with the 95th-percentile frame time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "bench/BenchMain.h"
 #include "bench/BenchWindow.h"
@@ -19,6 +21,7 @@
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/GlRenderDevice.h"
 #include "engine/render/NullRenderDevice.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/EventSystem.h"
@@ -129,6 +132,42 @@ void BM_LevelWindowed(benchmark::State& state) {
     device.reset();
 }
 BENCHMARK(BM_LevelWindowed)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+/// Level 15 in the 1280x720 window at each picture quality (0 low, 1 medium, 2 high): frames per second and
+/// the 95th-percentile frame time. Run it under Xvfb with LP_NUM_THREADS set to the software renderer's threads.
+void BM_LevelQuality(benchmark::State& state) {
+    BenchWindow shown;
+    if (!shown.Open(state)) return;
+    auto& window = shown.window;
+    auto& device = shown.device;
+    const RenderQuality saved = RenderSettings::quality;
+    RenderSettings::quality = static_cast<RenderQuality>(state.range(0));
+    StartLevel(15);
+    RenderSystem renderer(*device);
+    renderer.SetUiPass(UiPainter::Paint);
+    Engine::AddSystem(&renderer);
+    for (int i = 0; i < 300; ++i) {  // past the introduction, the truck under way
+        Engine::Frame(frame);
+        window->Swap();
+    }
+    std::vector<double> frames;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        Engine::Frame(frame);
+        window->Swap();
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["p95_ms"] = frames.empty() ? 0 : frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+    state.counters["shadow_draws"] = renderer.Stats().shadowDrawCalls;
+    state.SetLabel(QualityName(RenderSettings::quality));
+    Engine::RemoveSystem(&renderer);
+    Engine::Reset();
+    device.reset();
+    RenderSettings::quality = saved;
+}
+BENCHMARK(BM_LevelQuality)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 
 }  // namespace
 
