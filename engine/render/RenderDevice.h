@@ -42,6 +42,9 @@ public:
 
     /// The last frame's picture, top row first.
     virtual Bitmap ReadPixels() = 0;
+    /// False when nobody sees or reads what the device would draw: the render system then gathers
+    /// nothing (no culling, batching or interface painting) and only begins and ends the frame.
+    virtual bool WantsFrames() const { return true; }
     virtual const RenderStats& Stats() const = 0;
 
     static bool SavePng(const Bitmap& image, const std::string& path);

@@ -43,6 +43,11 @@ void RenderSystem::Render() {
     const int width = std::max(Screen::width, 1);
     const int height = std::max(Screen::height, 1);
     device.BeginFrame(width, height);
+    if (!device.WantsFrames()) {
+        views.clear();
+        device.EndFrame();
+        return;
+    }
 
     CollectItems();
     const Light* light = Light::Current();

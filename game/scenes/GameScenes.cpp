@@ -10,14 +10,21 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
+#include "game/ads/AdController.h"
 #include "game/ads/CallbacksController.h"
+#include "game/config/FullScreenController.h"
+#include "game/config/WebViewController.h"
+#include "game/config/XMLReader.h"
+#include "game/engagement/NotificationController.h"
 #include "game/engagement/WelcomeGiftPage.h"
+#include "game/scenes/AdScenes.h"
 #include "game/level/LevelContent.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/menus/MenuWidgets.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/PlayareaScene.h"
 #include "game/scenes/SelectionScene.h"
+#include "game/scenes/SessionPages.h"
 #include "game/scenes/ShowcaseScene.h"
 #include "game/scenes/TestTrackScene.h"
 #include "game/scenes/UiKit.h"
@@ -48,7 +55,16 @@ SceneBuild BuildStartScene(Scene& scene) {
     auto* controller = session->AddComponent<AdManager>();
     controller->Game_Category = AdManager::GameCategory::Driving;
     controller->WelcomeGiftReward = 500;
+    controller->RewardToWatchAnotherVideo = 100;
     session->AddComponent<CallbacksController>();
+    session->AddComponent<XMLReader>();
+    session->AddComponent<WebViewController>();
+    session->AddComponent<NotificationController>();
+    session->AddComponent<FullScreenController>();
+    auto* ads = session->AddComponent<AdController>();
+    ads->Network2AdUnitID = "dinohaul-n2-interstitial";
+    ads->Network2RewardID = "dinohaul-n2-rewarded";
+    ads->Network3GameID = "4107731";
     co_yield 0.3f;
 
     GameObject* canvas = ui::MakeCanvas(scene, "SessionCanvas", 100, session->transform);
@@ -76,6 +92,8 @@ SceneBuild BuildStartScene(Scene& scene) {
     claim->onClick.Add([gift] { gift->claimBtnClick(); });
     gift->PopUp = popUp->gameObject;
     gift->ClaimBtn = claim;
+    BuildConfigPages(canvas->transform);
+    BuildCoinsAddedPopUp(canvas->transform);
 }
 
 /// Tips for the loading page, one per level in turn.
@@ -132,6 +150,8 @@ void RegisterGameScenes() {
     // Development pages, reached with --scene.
     SceneManager::AddToBuild("Showcase", BuildShowcaseScene);
     SceneManager::AddToBuild(TestTrackScene::name, TestTrackScene::Build);
+    SceneManager::AddToBuild("AdsCheck", BuildAdsCheckScene);
+    SceneManager::AddToBuild("MenuSample", BuildMenuSampleScene);
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "engine/render/WeatherEffect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/config/LCMoreGames.h"
 #include "game/content/LevelBuilder.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelContent.h"
@@ -376,6 +377,10 @@ void BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budg
         if (target) target->DoubleCoinsButtonClicked();
     });
     level->DoubleCoinsBtn = doubled->gameObject;
+    Button* moreGames = Dispatching(
+        MenuWidgets::BigButton(complete.panel, "MoreGamesBtn", "GAMES", bottom, {-280, 160}, {170, 70}, Palette::orange, Icon::Games),
+        level);
+    moreGames->onClick.Add([] { LCMoreGames::Toggle(); });
     Dispatching(MenuWidgets::BigButton(complete.panel, "HomeBtn", "HOME", bottom, {-240, 62}, {210, 80}, Palette::red, Icon::Home),
                 level);
     Dispatching(MenuWidgets::BigButton(complete.panel, "RetryBtn", "RETRY", bottom, {0, 62}, {210, 80}, Palette::orange,
