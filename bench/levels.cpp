@@ -2,11 +2,14 @@
 // page with the null renderer drawing and the interface painted; the same with nothing drawn (the
 // simulation alone); "realtime" is game seconds per wall-clock second. And levels 1 and 15 (the
 // busiest) in a 1280x720 window with vsync off (Xvfb: Mesa's software renderer): frames per second
-// and peak memory.
+// and peak memory; level 15 so at each picture quality, with the 95th-percentile frame time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
+#include <vector>
 
 #include "bench/BenchMain.h"
 #include "bench/BenchWindow.h"
@@ -19,6 +22,7 @@
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/GlRenderDevice.h"
 #include "engine/render/NullRenderDevice.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/EventSystem.h"
@@ -104,31 +108,68 @@ BENCHMARK(BM_LevelByAutopilotHeadless)->DenseRange(1, 15)->Unit(benchmark::kMill
 void BM_LevelSimulationOnly(benchmark::State& state) { PlayToTheEnd(state, false); }
 BENCHMARK(BM_LevelSimulationOnly)->DenseRange(1, 15)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_LevelWindowed(benchmark::State& state) {
+/// A level in the 1280x720 window, past its introduction with the truck under way.
+struct WindowedLevel {
     BenchWindow shown;
-    if (!shown.Open(state)) return;
-    auto& window = shown.window;
-    auto& device = shown.device;
-    StartLevel(static_cast<int>(state.range(0)));
-    RenderSystem renderer(*device);
-    renderer.SetUiPass(UiPainter::Paint);
-    Engine::AddSystem(&renderer);
-    for (int i = 0; i < 300; ++i) {  // past the introduction, the truck under way
-        Engine::Frame(frame);
-        window->Swap();
+    std::unique_ptr<RenderSystem> renderer;
+
+    bool Open(benchmark::State& state, int level) {
+        if (!shown.Open(state)) return false;
+        StartLevel(level);
+        renderer = std::make_unique<RenderSystem>(*shown.device);
+        renderer->SetUiPass(UiPainter::Paint);
+        Engine::AddSystem(renderer.get());
+        for (int i = 0; i < 300; ++i) Step();
+        return true;
     }
-    for (auto _ : state) {
+    void Step() {
         Engine::Frame(frame);
-        window->Swap();
+        shown.window->Swap();
     }
+    ~WindowedLevel() {
+        if (renderer) {
+            Engine::RemoveSystem(renderer.get());
+            Engine::Reset();
+        }
+        renderer.reset();
+        shown.device.reset();
+    }
+};
+
+void BM_LevelWindowed(benchmark::State& state) {
+    WindowedLevel level;
+    if (!level.Open(state, static_cast<int>(state.range(0)))) return;
+    for (auto _ : state) level.Step();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draw_calls"] = renderer.Stats().drawCalls;
+    state.counters["draw_calls"] = level.renderer->Stats().drawCalls;
     state.counters["peak_rss_MB"] = PeakMegabytes();
-    Engine::RemoveSystem(&renderer);
-    Engine::Reset();
-    device.reset();
 }
 BENCHMARK(BM_LevelWindowed)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+/// Level 15 in the 1280x720 window at each picture quality (0 low, 1 medium, 2 high): frames per second and
+/// the 95th-percentile frame time. Run it under Xvfb with LP_NUM_THREADS set to the software renderer's threads.
+void BM_LevelQuality(benchmark::State& state) {
+    const RenderQuality saved = RenderSettings::quality;
+    RenderSettings::quality = static_cast<RenderQuality>(state.range(0));
+    {
+        WindowedLevel level;
+        if (level.Open(state, 15)) {
+            std::vector<double> frames;
+            for (auto _ : state) {
+                auto begin = std::chrono::steady_clock::now();
+                level.Step();
+                frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+            }
+            std::sort(frames.begin(), frames.end());
+            state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+            state.counters["p95_ms"] = frames.empty() ? 0 : frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+            state.counters["shadow_draws"] = level.renderer->Stats().shadowDrawCalls;
+            state.SetLabel(QualityName(RenderSettings::quality));
+        }
+    }
+    RenderSettings::quality = saved;
+}
+BENCHMARK(BM_LevelQuality)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 
 }  // namespace
 
