@@ -1,6 +1,7 @@
 // The scripted player: a text file of lines run frame by frame against the running game, for
-// quality checks. Lines: wait SECONDS, press NAME, buttons, key NAME, autopilot on|off, screenshot FILE,
-// expect log TEXT, expect pref KEY VALUE, expect scene NAME, quit; '#' starts a comment.
+// quality checks. Lines: wait SECONDS, press NAME, buttons, key NAME, focus DIRECTION, submit,
+// autopilot on|off, screenshot FILE, expect log TEXT, expect pref KEY VALUE, expect scene NAME,
+// expect focus NAME, quit; '#' starts a comment.
 #pragma once
 #include <optional>
 #include <ostream>
@@ -41,6 +42,7 @@ private:
     double waitUntil_ = -1;       ///< s of game time; -1 while not waiting
     bool releasePending_ = false; ///< a pressed finger lifts on the next frame
     int keyPending_ = -1;         ///< a pressed key comes up on the next frame
+    int padPending_ = -1;         ///< a pressed gamepad button comes up on the next frame
     std::string failure_;
 };
 

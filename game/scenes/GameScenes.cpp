@@ -57,6 +57,7 @@ SceneBuild BuildStartScene(Scene& scene) {
     claim->onClick.Add([gift] { gift->claimBtnClick(); });
     gift->PopUp = popUp->gameObject;
     gift->ClaimBtn = claim;
+    claim->mainButton = true;
 }
 
 SceneBuild BuildLoadingScene(Scene& scene) {

@@ -251,6 +251,8 @@ DrivingScreen BuildDrivingScreen(Scene& scene, GameManager* level) {
 
     screen.pause = Dispatching(ui::MakeButton(hud->transform, "PauseBtn", "II", topRight, {-70, -60}, {96, 96}, quiet), level);
     screen.camera = ui::MakeButton(hud->transform, "CameraBtn", "View", topRight, {-70, -170}, {96, 96}, quiet);
+    // The arrows and Space drive here; the keys and gamepad reach these two by their own buttons.
+    screen.pause->navigable = screen.camera->navigable = false;
     screen.camera->gameObject->AddComponent<ButtonAnimation>();
     Ref<GameManager> target(level);
     screen.camera->onClick.Add([target] {
@@ -279,7 +281,7 @@ void BuildPages(Scene& scene, GameManager* level) {
     // Pause: the balance and the ways on.
     Page pause = MakePage(root, "PausePopup", {560, 420}, "Paused", quiet);
     level->Pause_TotalScoreText = CoinLine(pause.panel, "Pause_TotalScoreText", -130);
-    Dispatching(ui::MakeButton(pause.panel, "ResumeBtn", "Resume", top, {0, -215}, {380, 90}), level);
+    Dispatching(ui::MakeButton(pause.panel, "ResumeBtn", "Resume", top, {0, -215}, {380, 90}), level)->mainButton = true;
     Dispatching(ui::MakeButton(pause.panel, "RetryBtn_Pause", "Retry", bottom, {-100, 65}, {180, 80}, quiet), level);
     Dispatching(ui::MakeButton(pause.panel, "HomeBtn", "Home", bottom, {100, 65}, {180, 80}, quiet), level);
     level->PausePopup = pause.page;
@@ -303,7 +305,7 @@ void BuildPages(Scene& scene, GameManager* level) {
     level->Resumefillimg = ring;
     Button* watch = ui::MakeButton(resume.panel, "WatchVideoBtn", "Watch video", bottom, {0, 130}, {380, 90}, gold);
     watch->gameObject->GetComponentInChildren<Text>(true)->color = ink;
-    Dispatching(watch, level);
+    Dispatching(watch, level)->mainButton = true;
     Ref<GameManager> target(level);
     watch->onClick.Add([target] {
         if (target) target->Watchvideobuttonclicked();
@@ -326,7 +328,7 @@ void BuildPages(Scene& scene, GameManager* level) {
     level->DoubleCoinsBtn = doubled->gameObject;
     Dispatching(ui::MakeButton(complete.panel, "HomeBtn", "Home", bottom, {-230, 65}, {190, 80}, quiet), level);
     Dispatching(ui::MakeButton(complete.panel, "RetryBtn", "Retry", bottom, {0, 65}, {190, 80}, quiet), level);
-    Dispatching(ui::MakeButton(complete.panel, "NextBtn", "Next", bottom, {230, 65}, {190, 80}), level);
+    Dispatching(ui::MakeButton(complete.panel, "NextBtn", "Next", bottom, {230, 65}, {190, 80}), level)->mainButton = true;
     level->LevelCompletePopup = complete.page;
 
     // Fail: the balance and the ways out.
@@ -334,7 +336,7 @@ void BuildPages(Scene& scene, GameManager* level) {
     Label(fail.panel, "FailText", "This haul is over. Try again!", 28, top, {0, -140}, {560, 44});
     level->LF_TotalScoreText = CoinLine(fail.panel, "LF_TotalScoreText", -200);
     Dispatching(ui::MakeButton(fail.panel, "HomeBtn", "Home", bottom, {-120, 70}, {200, 84}, quiet), level);
-    Dispatching(ui::MakeButton(fail.panel, "RetryBtn", "Retry", bottom, {120, 70}, {200, 84}), level);
+    Dispatching(ui::MakeButton(fail.panel, "RetryBtn", "Retry", bottom, {120, 70}, {200, 84}), level)->mainButton = true;
     level->LevelFailPopup = fail.page;
     // Behind the fail page the view circles the truck on the touch camera rig.
     GameObject* pivot = scene.CreateObject("FailCameraPivot");
@@ -387,6 +389,7 @@ void BuildTutorial(Scene& scene, GameManager* level) {
     tutorial->_Tutorialtext = Label(card->transform, "TutorialText", "", 34, top, {0, -48}, {480, 60});
     tutorial->_Tutorialtext->bold = true;
     Button* ok = ui::MakeButton(card->transform, "OK", "OK", bottom, {0, 52}, {200, 72});
+    ok->mainButton = true;
     ok->gameObject->AddComponent<ButtonAnimation>();
     Ref<TutorialScript> steps(tutorial);
     ok->onClick.Add([steps] {
