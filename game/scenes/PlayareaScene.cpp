@@ -26,6 +26,7 @@
 #include "game/level/TapTutorial.h"
 #include "game/level/TutorialScript.h"
 #include "game/menus/LevelSelectionHandler.h"
+#include "game/scenes/LevelAidsBuilder.h"
 #include "game/scenes/UiKit.h"
 #include "game/world/cameras/DriverLook.h"
 #include "game/ui/ButtonAnimation.h"
@@ -274,7 +275,8 @@ DrivingScreen BuildDrivingScreen(Scene& scene, GameManager* level) {
 
 // ---- pages --------------------------------------------------------------------------------
 
-void BuildPages(Scene& scene, GameManager* level) {
+/// Returns the complete page's panel.
+Transform* BuildPages(Scene& scene, GameManager* level) {
     GameObject* canvas = ui::MakeCanvas(scene, "PagesCanvas", 20);
     Transform* root = canvas->transform;
 
@@ -350,6 +352,7 @@ void BuildPages(Scene& scene, GameManager* level) {
     fail.page->AddComponent<FailPageCamera>()->pivot = pivot;
 
     for (auto& page : {pause.page, resume.page, complete.page, fail.page}) page->SetActive(false);
+    return complete.panel;
 }
 
 // ---- tutorial overlay ---------------------------------------------------------------------
@@ -433,7 +436,8 @@ SceneBuild BuildPlayareaScene(Scene& scene) {
     level->DriveControls = screen.drive;
     co_yield 0.6f;
 
-    BuildPages(scene, level);
+    Transform* completePanel = BuildPages(scene, level);
+    BuildLevelAids(scene, completePanel);
     co_yield 0.8f;
 
     BuildTutorial(scene, level);
