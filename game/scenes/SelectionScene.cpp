@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFocus.h"
 #include "engine/ui/Widgets.h"
+#include "game/aids/BestTimeLabel.h"
 #include "game/menus/CarSelectionHandler.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/menus/MenuWidgets.h"
@@ -237,6 +238,9 @@ void BuildLevelIcon(Transform* row, LevelSelectionHandler* handler, int level) {
     Transform* t = icon->transform;
     MenuWidgets::Label(t, "Caption", "LEVEL", 28, top, {0, -36}, {iconWidth, 40});
     MenuWidgets::Label(t, "Number", std::to_string(level), 88, centre, {0, 12}, {iconWidth, 110});
+    auto* best = icon->gameObject->AddComponent<BestTimeLabel>();
+    best->level = level;
+    best->text = MenuWidgets::Label(t, "BestTime", "", 24, bottom, {0, 30}, {iconWidth, 36}, false, Palette::gold);
     Bind(icon, handler, [level](LevelSelectionHandler& h, const std::string&) { h.LevelIconClicked(level); });
     handler->Levels.push_back(icon->gameObject);
 
