@@ -106,14 +106,12 @@ void BuildLevelAids(Scene& scene, Transform* completePanel) {
     records->AddComponent<GhostReplay>()->clock = recorder;
 
     if (!completePanel) return;
-    Image* row = ui::MakePanel(completePanel, "RunTimeRow", top, {0, -372}, {600, 54}, {1, 1, 1, 0.06f});
-    row->raycastTarget = false;
-    recorder->TimeText = ui::MakeText(row->transform, "RunTimeText", "", 30, left, {150, 0}, {260, 50});
-    recorder->TimeText->alignment = TextAnchor::MiddleLeft;
-    recorder->BestText = ui::MakeText(row->transform, "BestTimeText", "", 30, right, {-150, 0}, {260, 50});
-    recorder->BestText->alignment = TextAnchor::MiddleRight;
+    // The top left corner, across the stars from the medal: the run's time, the best, the news.
+    recorder->TimeText = ui::MakeText(completePanel, "RunTimeText", "", 28, topLeft, {125, -104}, {210, 36});
+    recorder->TimeText->bold = true;
+    recorder->BestText = ui::MakeText(completePanel, "BestTimeText", "", 24, topLeft, {125, -138}, {210, 32});
     recorder->BestText->color = gold;
-    Image* badge = ui::MakePanel(completePanel, "NewBestBadge", topRight, {-70, -372}, {170, 46}, {0.86f, 0.24f, 0.2f, 1});
+    Image* badge = ui::MakePanel(completePanel, "NewBestBadge", topLeft, {125, -176}, {170, 42}, {1, 1, 1, 1});
     badge->sprite = MenuArt::Panel(170, 46, 14, {0.95f, 0.3f, 0.22f, 1}, {0.75f, 0.16f, 0.12f, 1}, {1, 1, 1, 0.9f});
     badge->raycastTarget = false;
     ui::MakeText(badge->transform, "NewBestText", "New best!", 26, centre, {0, 0}, {166, 44})->bold = true;
