@@ -20,6 +20,12 @@ bool TouchDriveControls::Visible() const {
     return p && p->activeInHierarchy();
 }
 
+void TouchDriveControls::Start() {
+    // Held while driving, never pressed: the keyboard and gamepad focus passes them by.
+    for (const auto* button : {&steerLeft, &steerRight, &accelerate, &brake})
+        if (engine::Button* b = button->Get()) b->navigable = false;
+}
+
 void TouchDriveControls::Update() {
     engine::GameObject* p = panel.Get();
     if (!p) return;

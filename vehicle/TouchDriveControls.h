@@ -27,6 +27,7 @@ public:
     float Brake() const;     ///< 0 or 1
     bool Visible() const;
 
+    void Start() override;
     void Update() override;
 
 private:

@@ -50,8 +50,8 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
-    /// The phone's back key: Escape on a desktop.
-    static bool BackPressed() { return GetKeyDown(KeyCode::Escape); }
+    /// The phone's back key: Escape on a desktop, a controller's B (its Back button arrives as Escape).
+    static bool BackPressed() { return GetKeyDown(KeyCode::Escape) || GetGamepadButtonDown(GamepadButton::B); }
 
     // Raw events, queued until the next frame begins. Positions in pixels from the TOP-left
     // corner, as windows report them.

@@ -47,7 +47,9 @@ void BuildMenuPage(Transform* root, MenuPageHandler* handler) {
     handler->TotalCoinsText = MenuWidgets::CoinBadge(t, "CoinBadge", topRight, {-165, -62});
     Bind(MenuWidgets::RoundButton(t, "SettingBtn", Icon::Gear, topLeft, {72, -70}, 96, Palette::blue), handler);
 
-    Bind(MenuWidgets::BigButton(t, "PlayBtn", "PLAY", bottom, {0, 250}, {400, 124}, Palette::play, Icon::Play), handler);
+    Button* play = MenuWidgets::BigButton(t, "PlayBtn", "PLAY", bottom, {0, 250}, {400, 124}, Palette::play, Icon::Play);
+    play->mainButton = true;
+    Bind(play, handler);
     struct Small {
         const char* name;
         Icon icon;
