@@ -1,8 +1,12 @@
 #include "engine/core/ContentReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -12,19 +16,55 @@ ContentError::ContentError(const std::string& f, const std::string& fld, const s
     : std::runtime_error(f + ": " + (fld.empty() ? "" : fld + ": ") + p), file(f), field(fld), problem(p) {}
 
 ContentReader ContentReader::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw ContentError(path, "", "cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    // Opened without blocking and checked before reading: a FIFO or a device in place of a
+    // content file would otherwise hang the start or feed it without end.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw ContentError(path, "", Str("cannot be read (", std::strerror(errno), ")"));
+    struct stat info {};
+    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!regular || info.st_size > static_cast<off_t>(maxFileSize)) {
+        ::close(fd);
+        throw ContentError(path, "",
+                           regular ? Str("is ", info.st_size, " bytes, more than the ", maxFileSize, " a content file may hold")
+                                   : std::string("is not a regular file"));
+    }
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    return Parse(text, path);
 }
 
 ContentReader ContentReader::Parse(const std::string& text, const std::string& file) {
+    if (text.size() > maxFileSize)
+        throw ContentError(file, "", Str("is ", text.size(), " bytes, more than the ", maxFileSize, " a content file may hold"));
     auto root = std::make_shared<nlohmann::json>();
+    // The parser itself keeps its own stack; the limit keeps every later walk over the document
+    // (reading, freeing) shallow.
+    auto limitDepth = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if (depth >= maxDepth && (event == nlohmann::json::parse_event_t::object_start ||
+                                 event == nlohmann::json::parse_event_t::array_start))
+            throw ContentError(file, "", Str("nests lists and objects more than ", maxDepth, " deep"));
+        return true;
+    };
     try {
-        *root = nlohmann::json::parse(text);
+        *root = nlohmann::json::parse(text, limitDepth);
     } catch (const nlohmann::json::parse_error& e) {
         throw ContentError(file, "", Str("is not valid JSON (byte ", e.byte, ")"));
+    } catch (const nlohmann::json::out_of_range& e) {
+        // nlohmann's text ends in the number as written: "... number overflow parsing '1e400'".
+        std::string what = e.what();
+        std::size_t quote = what.find('\'');
+        throw ContentError(file, "",
+                           "holds a number too large to read" + (quote == std::string::npos ? "" : ": " + what.substr(quote)));
+    } catch (const nlohmann::json::exception& e) {
+        throw ContentError(file, "", Str("cannot be read as JSON (", e.what(), ")"));
     }
     const nlohmann::json* json = root.get();
     return ContentReader(std::move(root), json, std::make_shared<std::string>(file), "");
@@ -33,7 +73,10 @@ ContentReader ContentReader::Parse(const std::string& text, const std::string& f
 void ContentReader::Fail(const std::string& problem) const { throw ContentError(*file_, path_, problem); }
 
 std::string ContentReader::Found() const {
-    std::string dumped = json_->dump();
+    // Lists and objects are described, never dumped: that would walk the whole value.
+    if (json_->is_array()) return Str("found a list of ", json_->size(), json_->size() == 1 ? " entry" : " entries");
+    if (json_->is_object()) return Str("found an object of ", json_->size(), json_->size() == 1 ? " member" : " members");
+    std::string dumped = json_->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (dumped.size() > 40) dumped = dumped.substr(0, 37) + "...";
     return "found " + dumped;
 }
@@ -48,9 +91,10 @@ ContentReader ContentReader::Member(const std::string& name) const {
     return ContentReader(root_, &*it, file_, path);
 }
 
-std::vector<ContentReader> ContentReader::Elements(size_t minCount) const {
+std::vector<ContentReader> ContentReader::Elements(size_t minCount, size_t maxCount) const {
     if (!json_->is_array()) Fail("expected a list, " + Found());
     if (json_->size() < minCount) Fail(Str("expected at least ", minCount, " entries, found ", json_->size()));
+    if (json_->size() > maxCount) Fail(Str("expected at most ", maxCount, " entries, found ", json_->size()));
     std::vector<ContentReader> out;
     for (size_t i = 0; i < json_->size(); ++i) out.push_back(ContentReader(root_, &(*json_)[i], file_, Str(path_, "[", i, "]")));
     return out;

@@ -22,16 +22,21 @@ public:
 /// along, so every complaint names the exact field.
 class ContentReader {
 public:
-    /// Parses the file; a missing file or bad JSON is a ContentError naming the file.
+    static constexpr size_t maxFileSize = 8 * 1024 * 1024;  ///< bytes
+    static constexpr int maxDepth = 64;                     ///< lists and objects inside each other
+    static constexpr size_t maxEntries = 2000;              ///< of a list, unless its reader says otherwise
+
+    /// Parses the file; a missing, special or oversized file, bad JSON, a number out of range or
+    /// nesting deeper than maxDepth is a ContentError naming the file.
     static ContentReader Load(const std::string& path);
     static ContentReader Parse(const std::string& text, const std::string& file);
 
     ContentReader Member(const std::string& name) const;  ///< required
     bool Has(const std::string& name) const;
-    /// The elements of a required array, at least `minCount` of them.
-    std::vector<ContentReader> Elements(size_t minCount = 0) const;
-    std::vector<ContentReader> Elements(const std::string& name, size_t minCount = 0) const {
-        return Member(name).Elements(minCount);
+    /// The elements of a required array, from `minCount` to `maxCount` of them.
+    std::vector<ContentReader> Elements(size_t minCount = 0, size_t maxCount = maxEntries) const;
+    std::vector<ContentReader> Elements(const std::string& name, size_t minCount = 0, size_t maxCount = maxEntries) const {
+        return Member(name).Elements(minCount, maxCount);
     }
 
     double Number(double min, double max) const;

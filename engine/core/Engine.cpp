@@ -19,7 +19,9 @@ struct LoopState {
     std::vector<Component*> enabled;  // enabled components of active objects; null = left
     bool holes = false;
     std::vector<Component*> unstarted;
-    std::vector<EngineSystem*> systems;
+    std::vector<EngineSystem*> systems;  // null = removed while a walk was under way
+    int systemWalks = 0;                 // walks of `systems` under way (they nest)
+    bool systemHoles = false;
     std::vector<Ref<Component>> componentsToDestroy;
     bool objectsToDestroy = false;
     struct Timed {
@@ -44,6 +46,22 @@ void ForEachEnabled(Fn fn) {
     for (size_t i = 0; i < count; ++i) {
         Component* c = list[i];
         if (c) fn(*c);
+    }
+}
+
+// Systems are called by index over the list as it was when the walk began: a system added from a
+// callback (a tween system installed by the first tween) joins from the next walk on, one removed
+// is skipped from now on, and the list is closed up only when no walk is under way.
+template <typename Fn>
+void ForEachSystem(Fn fn) {
+    LoopState& s = L();
+    ++s.systemWalks;
+    const size_t count = s.systems.size();
+    for (size_t i = 0; i < count; ++i)
+        if (EngineSystem* sys = s.systems[i]) fn(*sys);
+    if (--s.systemWalks == 0 && s.systemHoles) {
+        std::erase(s.systems, nullptr);
+        s.systemHoles = false;
     }
 }
 
@@ -101,7 +119,7 @@ void Engine::Frame(double realSeconds) {
     Time::time += dt;
 
     Input::BeginFrame();
-    for (EngineSystem* sys : s.systems) sys->BeginFrame();
+    ForEachSystem([](EngineSystem& sys) { sys.BeginFrame(); });
     RunPendingStarts();
 
     s.fixedAccumulator += dt;
@@ -111,7 +129,7 @@ void Engine::Frame(double realSeconds) {
         Time::fixedTime += Time::fixedDeltaTime;
         Time::deltaTime = Time::fixedDeltaTime;
         ForEachEnabled([](Component& c) { c.FixedUpdate(); });
-        for (EngineSystem* sys : s.systems) sys->FixedStep();
+        ForEachSystem([](EngineSystem& sys) { sys.FixedStep(); });
         ++steps;
     }
     if (steps == maxFixedSteps) s.fixedAccumulator = std::min<double>(s.fixedAccumulator, Time::fixedDeltaTime);
@@ -132,13 +150,13 @@ void Engine::Frame(double realSeconds) {
     }
 
     ForEachEnabled([](Component& c) { c.LateUpdate(); });
-    for (EngineSystem* sys : s.systems) sys->AfterLateUpdate();
-    for (EngineSystem* sys : s.systems) sys->Render();
+    ForEachSystem([](EngineSystem& sys) { sys.AfterLateUpdate(); });
+    ForEachSystem([](EngineSystem& sys) { sys.Render(); });
 
     Sweep();
     SceneManager::ProcessLoads();
     Sweep();
-    for (EngineSystem* sys : s.systems) sys->EndFrame();
+    ForEachSystem([](EngineSystem& sys) { sys.EndFrame(); });
     // The frame's writes reach the disk before the next frame begins.
     Prefs::Commit();
 }
@@ -165,7 +183,7 @@ void Engine::DestroyLater(GameObject* object, float seconds) {
 }
 
 void Engine::NotifyDestroyed(GameObject& object) {
-    for (EngineSystem* sys : L().systems) sys->OnObjectDestroyed(object);
+    ForEachSystem([&object](EngineSystem& sys) { sys.OnObjectDestroyed(object); });
 }
 
 void Engine::Sweep() {
@@ -193,12 +211,15 @@ void Engine::Sweep() {
             if (doomed.empty()) continue;
             // Disable everything that goes first, then destroy: OnDestroy may look at a sibling.
             for (GameObject* o : doomed) o->RefreshActive();
+            // By index: an OnDestroy may add a component to its own object.
             for (GameObject* o : doomed)
-                for (auto& c : o->components_)
+                for (size_t i = 0; i < o->components_.size(); ++i) {
+                    Component* c = o->components_[i].get();
                     if (c->awoken_ && !c->destroyed_) {
                         c->destroyed_ = true;
                         c->OnDestroy();
                     }
+                }
             for (GameObject* o : doomed) NotifyDestroyed(*o);
             scene->Sweep();
         }
@@ -207,11 +228,25 @@ void Engine::Sweep() {
 }
 
 void Engine::AddSystem(EngineSystem* system) {
-    if (std::find(L().systems.begin(), L().systems.end(), system) == L().systems.end())
+    if (system && std::find(L().systems.begin(), L().systems.end(), system) == L().systems.end())
         L().systems.push_back(system);
 }
 
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(L().systems, system); }
+void Engine::RemoveSystem(EngineSystem* system) {
+    LoopState& s = L();
+    auto it = std::find(s.systems.begin(), s.systems.end(), system);
+    if (it == s.systems.end() || !system) return;
+    if (s.systemWalks > 0) {
+        *it = nullptr;
+        s.systemHoles = true;
+    } else {
+        s.systems.erase(it);
+    }
+}
+
+void Engine::NotifySceneChanged() {
+    ForEachSystem([](EngineSystem& sys) { sys.OnSceneChanged(); });
+}
 const std::vector<EngineSystem*>& Engine::Systems() { return L().systems; }
 
 void Engine::ApplicationPause(bool paused) {

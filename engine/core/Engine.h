@@ -39,8 +39,11 @@ class Engine {
 public:
     /// Runs one frame that took `realSeconds` of real time.
     static void Frame(double realSeconds);
+    /// Safe at any time, also from a callback inside a frame: a system added then is first
+    /// called in the frame's next phase, one removed is not called again.
     static void AddSystem(EngineSystem* system);
     static void RemoveSystem(EngineSystem* system);
+    /// The installed systems (a removed one reads as null until the running phase ends).
     static const std::vector<EngineSystem*>& Systems();
 
     static void ApplicationPause(bool paused);
@@ -68,6 +71,7 @@ private:
     static void QueueDestroy(Component* component);
     static void DestroyLater(GameObject* object, float seconds);
     static void NotifyDestroyed(GameObject& object);
+    static void NotifySceneChanged();
     static void RunPendingStarts();
     static void Sweep();
     static void Compact();

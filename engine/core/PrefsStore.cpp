@@ -3,6 +3,8 @@
 #include "engine/core/PrefsStore.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -13,9 +15,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/core/WalCheck.h"
 
 namespace engine {
 namespace {
@@ -90,8 +94,8 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
 }
 
 // Reads the SQLite header ourselves so a foreign or garbage file is rejected without SQLite
-// ever opening it (which could rewrite its -wal/-shm).
-Check CheckHeader(const std::string& path) {
+// ever opening it (which could rewrite its -wal/-shm). `pageSize` gets the database's page size.
+Check CheckHeader(const std::string& path, std::uint32_t& pageSize) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {Verdict::Unreadable, "could not read the file"};
     std::array<unsigned char, 100> header{};
@@ -99,11 +103,27 @@ Check CheckHeader(const std::string& path) {
     if (in.gcount() < static_cast<std::streamsize>(header.size())) return Invalid("too short to be an SQLite database");
     static const char magic[] = "SQLite format 3";  // followed by a zero byte, included by sizeof
     if (!std::equal(magic, magic + sizeof(magic), header.begin())) return Invalid("not an SQLite database");
-    // Header integers are big-endian.
+    // Header integers are big-endian; a page size of 1 stands for 65536.
+    pageSize = (std::uint32_t(header[16]) << 8) | header[17];
+    if (pageSize == 1) pageSize = 65536;
     std::uint32_t id = (std::uint32_t(header[68]) << 24) | (std::uint32_t(header[69]) << 16) |
                        (std::uint32_t(header[70]) << 8) | std::uint32_t(header[71]);
     if (id != static_cast<std::uint32_t>(PrefsStore::applicationId))
         return Invalid(Str("application id ", id, " is not ours (", PrefsStore::applicationId, ")"));
+    return {};
+}
+
+// The -wal beside the store, checked as SQLite would replay it: what it would drop is damage.
+Check CheckWalFile(const std::string& path, std::uint32_t pageSize) {
+    std::string wal = path + "-wal";
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(wal, ec);
+    if (!fs::exists(status)) return {};
+    if (!fs::is_regular_file(status)) return Invalid(wal + " is not a regular file");
+    std::ifstream in(wal, std::ios::binary);
+    if (!in) return {Verdict::Unreadable, "could not read " + wal};
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (std::string problem = CheckWal(bytes, pageSize); !problem.empty()) return Invalid(problem);
     return {};
 }
 
@@ -242,6 +262,124 @@ std::string MoveAside(const std::string& path, std::string& error) {
     return target;
 }
 
+// A private folder under the system's temporary folder, removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "dinohaul-prefs-XXXXXX").string();
+        if (!ec && mkdtemp(pattern.data())) dir = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!dir.empty()) fs::remove_all(dir, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& Path() const { return dir; }
+
+private:
+    std::string dir;
+};
+
+// Opens a copy of the store (with the -wal and -journal SQLite would replay) and checks and reads
+// that, so the files as found are never folded, rolled back or rewritten by the look.
+Check CheckCopy(const std::string& path, std::vector<Prefs::Entry>& entries) {
+    ScratchDir scratch;
+    if (scratch.Path().empty()) return {Verdict::Unreadable, "could not make a temporary folder to check it in"};
+    std::string copy = (fs::path(scratch.Path()) / PrefsStore::fileName).string();
+    std::error_code ec;
+    fs::copy_file(path, copy, ec);
+    for (const char* suffix : {"-wal", "-journal"}) {
+        std::error_code missing;
+        if (!ec && fs::is_regular_file(fs::symlink_status(path + suffix, missing)))
+            fs::copy_file(path + suffix, copy + suffix, ec);
+    }
+    if (ec) return {Verdict::Unreadable, "could not copy it to check it: " + ec.message()};
+
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    Check check = rc == SQLITE_OK ? CheckSchema(db) : FromSqliteError(db, rc, "opening");
+    if (check.verdict == Verdict::Valid) check = LoadEntries(db, entries);
+    sqlite3_close_v2(db);
+    if (check.verdict != Verdict::Valid) entries.clear();
+    return check;
+}
+
+// The whole look at a store before SQLite opens it: header, write-ahead log, then a checked copy.
+Check Inspect(const std::string& path, std::vector<Prefs::Entry>& entries) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return Invalid("not a regular file");
+    std::uint32_t pageSize = 0;
+    Check check = CheckHeader(path, pageSize);
+    if (check.verdict == Verdict::Valid) check = CheckWalFile(path, pageSize);
+    if (check.verdict == Verdict::Valid) check = CheckCopy(path, entries);
+    return check;
+}
+
+std::string ModifiedTime(const std::string& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return "an unknown time";
+    std::tm local{};
+    localtime_r(&info.st_mtime, &local);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+bool SyncFile(const std::string& file) {
+    int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Copies `from` to `to` through a temporary name, synced, so `to` is never half written.
+bool InstallCopy(const std::string& from, const std::string& to, std::string& error) {
+    std::string temp = to + ".new";
+    std::error_code ec;
+    fs::remove(temp, ec);
+    fs::copy_file(from, temp, ec);
+    if (ec || !SyncFile(temp)) {
+        error = Str("could not copy ", from, " to ", temp, ec ? ": " + ec.message() : std::string());
+        fs::remove(temp, ec);
+        return false;
+    }
+    fs::rename(temp, to, ec);
+    if (ec) {
+        error = Str("could not rename ", temp, " to ", to, ": ", ec.message());
+        return false;
+    }
+    SyncDirectory(fs::path(to).parent_path());
+    return true;
+}
+
+// What became of a damaged store: the text that ends its report line.
+struct Recovery {
+    bool restored = false;
+    std::string outcome;
+};
+
+// Puts the backup generation in place of a damaged store, or says why it cannot.
+Recovery RestoreFromBackup(const std::string& path) {
+    std::string backup = path + PrefsStore::backupSuffix;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(backup, ec))) return {false, "no backup to restore it from"};
+    std::vector<Prefs::Entry> entries;
+    Check check = Inspect(backup, entries);
+    if (check.verdict != Verdict::Valid) {
+        std::string error;
+        std::string moved = MoveAside(backup, error);
+        return {false, Str("the backup ", backup, " is damaged too (", check.reason, ")",
+                           moved.empty() ? "; it could not be moved aside: " + error : "; kept it aside as " + moved)};
+    }
+    std::string when = ModifiedTime(backup);
+    std::string error;
+    if (!InstallCopy(backup, path, error)) return {false, Str("the backup ", backup, " could not be put in place (", error, ")")};
+    return {true, Str("restored it from the backup ", backup, " made ", when, " (", entries.size(), " keys)")};
+}
+
 }  // namespace
 
 PrefsStore::~PrefsStore() { Close(); }
@@ -258,78 +396,125 @@ bool PrefsStore::Open(const std::string& dataDir, std::vector<Prefs::Entry>& ent
     }
     path = (fs::path(dataDir) / fileName).string();
 
-    bool fresh = false;
-    fs::file_status status = fs::symlink_status(path, ec);
-    if (fs::exists(status)) {
-        Check check = fs::is_regular_file(status) ? CheckHeader(path) : Invalid("not a regular file");
-        if (check.verdict == Verdict::Valid) {
-            int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-            if (rc != SQLITE_OK) {
-                check = FromSqliteError(db, rc, "opening");
-            } else {
-                sqlite3_busy_timeout(db, openBusyTimeout);
-                check = CheckSchema(db);
-                if (check.verdict == Verdict::Valid) check = LoadEntries(db, entries);
-            }
-        }
+    // Nothing below lets SQLite near the files until they are known to be sound, so damage is
+    // kept aside exactly as found.
+    std::string damage;
+    bool present = fs::exists(fs::symlink_status(path, ec));
+    if (present) {
+        Check check = Inspect(path, entries);
+        entries.clear();
         if (check.verdict == Verdict::Unreadable) {
             Log::Error(Str("Prefs: could not read ", path, " (", check.reason, "); it is left as it is and prefs are ",
                            "kept in memory only"));
-            Close();
-            entries.clear();
+            path.clear();
             return false;
         }
-        if (check.verdict == Verdict::Invalid) {
-            Close();
-            entries.clear();
-            path = (fs::path(dataDir) / fileName).string();
+        if (check.verdict == Verdict::Invalid) damage = check.reason;
+    } else if (HasCompanions(path)) {
+        damage = "the store is missing but its -wal, -shm or -journal is there";
+    } else if (fs::exists(fs::symlink_status(path + backupSuffix, ec))) {
+        damage = "the store is missing";
+    }
+
+    bool fresh = !present && damage.empty();
+    if (!damage.empty()) {
+        std::string kept;
+        if (present || HasCompanions(path)) {
             std::string error;
             std::string moved = MoveAside(path, error);
             if (moved.empty()) {
-                Log::Error(Str("Prefs: ", path, " is not a valid store (", check.reason, ") and could not be moved ",
-                               "aside (", error, "); prefs are kept in memory only"));
-                path.clear();
-                return false;
-            }
-            Log::Error(Str("Prefs: ", path, " is not a valid store (", check.reason, "); moved it aside to ", moved,
-                           " and started a fresh store"));
-            fresh = true;
-        }
-    } else {
-        if (HasCompanions(path)) {
-            std::string error;
-            std::string moved = MoveAside(path, error);
-            if (moved.empty()) {
-                Log::Error(Str("Prefs: found leftovers of a missing ", path, " that could not be moved aside (", error,
+                Log::Error(Str("Prefs: ", path, " is damaged (", damage, ") and could not be moved aside (", error,
                                "); prefs are kept in memory only"));
                 path.clear();
                 return false;
             }
-            Log::Warning(Str("Prefs: found leftovers of a missing ", path, "; moved them aside to ", moved, "-*"));
+            std::string files = present ? moved : "";
+            for (const char* suffix : companionSuffixes)
+                if (fs::exists(fs::symlink_status(moved + suffix, ec)))
+                    files += Str(files.empty() ? "" : ", ", moved, suffix);
+            kept = "; moved it aside as found to " + files;
         }
-        fresh = true;
+        Recovery recovery = RestoreFromBackup(path);
+        fresh = !recovery.restored;
+        Log::Error(Str("Prefs: ", path, " is not a valid store (", damage, ")", kept, "; ", recovery.outcome,
+                       fresh ? "; started a fresh store" : ""));
     }
 
-    if (fresh) {
-        if (!CreateFresh()) {
-            path.clear();
-            return false;
-        }
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc != SQLITE_OK) {
-            Log::Error(Str("Prefs: could not open the new store ", path, ": ", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc),
-                           "; prefs are kept in memory only"));
-            Close();
-            return false;
-        }
-        sqlite3_busy_timeout(db, openBusyTimeout);
+    if (fresh && !CreateFresh()) {
+        path.clear();
+        return false;
     }
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    Check loaded = rc == SQLITE_OK ? LoadEntries(db, entries) : FromSqliteError(db, rc, "opening");
+    if (loaded.verdict != Verdict::Valid) {
+        Log::Error(Str("Prefs: could not open ", path, " (", loaded.reason, "); prefs are kept in memory only"));
+        Close();
+        entries.clear();
+        return false;
+    }
+    sqlite3_busy_timeout(db, openBusyTimeout);
     if (!OpenForWriting()) {
         Close();
         entries.clear();
         return false;
     }
     if (fresh) Log::Info(Str("Prefs: started a fresh store at ", path));
+    if (std::string error; !MakeBackup(error))
+        Log::Warning(Str("Prefs: could not back up ", path, " (", error, "); the last backup stays as it was"));
+    return true;
+}
+
+bool PrefsStore::Read(const std::string& dataDir, std::vector<Prefs::Entry>& entries, std::string& problem) {
+    entries.clear();
+    std::string file = (fs::path(dataDir) / fileName).string();
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) {
+        problem = Str("no player store at ", file);
+        return false;
+    }
+    Check check = Inspect(file, entries);
+    if (check.verdict == Verdict::Valid) return true;
+    problem = Str(file, check.verdict == Verdict::Invalid ? " is damaged: " : " cannot be read: ", check.reason);
+    return false;
+}
+
+// Copies the open store, -wal included, with SQLite's online backup to a temporary file, then
+// renames it over the last generation: prefs.db.bak is always one whole, self-contained store.
+bool PrefsStore::MakeBackup(std::string& error) {
+    std::string backup = path + backupSuffix;
+    std::string temp = backup + ".new";
+    std::error_code ec;
+    fs::remove(temp, ec);
+    fs::remove(temp + "-journal", ec);
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(temp.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* job = sqlite3_backup_init(copy, "main", db, "main");
+        if (!job) {
+            rc = sqlite3_errcode(copy);
+        } else {
+            rc = sqlite3_backup_step(job, -1);
+            int finished = sqlite3_backup_finish(job);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        }
+    }
+    // One file with no -wal of its own, whatever mode the copied header named.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) error = copy ? sqlite3_errmsg(copy) : sqlite3_errstr(rc);
+    sqlite3_close_v2(copy);
+    if (rc == SQLITE_OK && !SyncFile(temp)) {
+        rc = SQLITE_IOERR;
+        error = "could not sync " + temp;
+    }
+    if (rc == SQLITE_OK) {
+        fs::rename(temp, backup, ec);
+        if (ec) error = Str("could not rename ", temp, " to ", backup, ": ", ec.message());
+    }
+    if (rc != SQLITE_OK || ec) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    SyncDirectory(fs::path(path).parent_path());
     return true;
 }
 

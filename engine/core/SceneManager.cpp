@@ -139,7 +139,7 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene, LoadSceneMode mode) {
     s.loaded.push_back(std::move(scene));
     if (mode == LoadSceneMode::Single || !s.active) s.active = raw;
     raw->Activate();
-    for (EngineSystem* sys : Engine::Systems()) sys->OnSceneChanged();
+    Engine::NotifySceneChanged();
     sceneLoaded.Invoke(*raw, mode);
 }
 

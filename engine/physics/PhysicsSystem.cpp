@@ -169,7 +169,10 @@ void PhysicsSystem::OnObjectDestroyed(GameObject& gone) {
     for (Collider* c : object->colliders) colliderOwner_.erase(c);
     byObject_.erase(it);
     bySerial_.erase(object->serial);
-    std::erase_if(objects_, [object](const auto& o) { return o.get() == object; });
+    // Left empty for the next sync to sweep out with the others: erasing one at a time made
+    // unloading a big level quadratic.
+    object->colliders.clear();
+    object->rigidbody = nullptr;
 }
 
 // ---- sync ----
@@ -187,9 +190,30 @@ void PhysicsSystem::Assign(Collider& collider) {
     colliderOwner_[&collider] = owner;
 }
 
+namespace {
+
+constexpr std::size_t scrambledBatch = 512;  ///< bodies built in one sync
+
+// The indices 0 to n-1 in bit-reversed order: neighbours in the list end up far apart.
+std::vector<std::size_t> ScrambledOrder(std::size_t n) {
+    std::size_t bits = 0;
+    while ((std::size_t{1} << bits) < n) ++bits;
+    std::vector<std::size_t> order;
+    order.reserve(n);
+    for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+        std::size_t reversed = 0;
+        for (std::size_t b = 0; b < bits; ++b) reversed |= ((i >> b) & 1) << (bits - 1 - b);
+        if (reversed < n) order.push_back(reversed);
+    }
+    return order;
+}
+
+}  // namespace
+
 void PhysicsSystem::Sync() {
     for (Collider* c : std::exchange(pending_, {})) Assign(*c);
     const bool relayer = std::exchange(layersChanged_, false);
+    std::vector<PhysicsObject*> rebuild;
     for (auto& object : objects_) {
         const GameObject* o = object->object.Get();
         if (!InPlay(o)) {
@@ -199,10 +223,19 @@ void PhysicsSystem::Sync() {
         if (relayer) object->layer = -1;
         // A body whose description was refused is not retried until its colliders change.
         if (object->dirty) {
-            Rebuild(*object);
+            rebuild.push_back(object.get());
         } else {
             Follow(*object);
         }
+    }
+    // Bullet's broadphase tree grows a level deeper with each body that arrives next to the one
+    // before it (a level's stones, one after another along the road), which made building a big
+    // level quadratic; a big batch handed over in a scrambled order keeps the tree balanced. A
+    // small one keeps its order, which the solver's results follow.
+    if (rebuild.size() < scrambledBatch) {
+        for (PhysicsObject* object : rebuild) Rebuild(*object);
+    } else {
+        for (std::size_t i : ScrambledOrder(rebuild.size())) Rebuild(*rebuild[i]);
     }
     RemoveEmpty();
 }
@@ -270,7 +303,9 @@ void PhysicsSystem::RemoveEmpty() {
     std::erase_if(objects_, [this](const std::unique_ptr<PhysicsObject>& object) {
         if (!object->Empty()) return false;
         DestroyBodies(*object);
-        byObject_.erase(object->key);
+        // A destroyed object's address may already belong to a new one.
+        if (auto it = byObject_.find(object->key); it != byObject_.end() && it->second == object.get())
+            byObject_.erase(it);
         bySerial_.erase(object->serial);
         return true;
     });

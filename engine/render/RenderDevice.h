@@ -22,6 +22,7 @@ struct RenderStats {
     int itemsCulled = 0;  ///< draw items outside their view
     int itemsRejected = 0;  ///< draw items with no mesh, no material, a bad submesh or bad indices
     int uiDrawCalls = 0;
+    int shadowDrawCalls = 0;  ///< draws into the shadow map, not counted in drawCalls
     int views = 0;
 };
 

@@ -52,7 +52,8 @@ void RenderSystem::Render() {
     CollectItems();
     const Light* light = Light::Current();
     const DirectionalLight sun = light ? light->ToDirectional() : DirectionalLight{};
-    const Environment environment = RenderSettings::ToEnvironment(light ? &sun : nullptr);
+    Environment environment = RenderSettings::ToEnvironment(light ? &sun : nullptr);
+    environment.time = static_cast<float>(Time::time);
     const bool haveSky = RenderSettings::skybox && RenderSettings::skybox->sky;
 
     // Camera order: by depth, and among equal depths the one enabled first draws first.

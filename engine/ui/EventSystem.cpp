@@ -62,7 +62,9 @@ bool EventSystem::IsPointerOverUI(int fingerId) const {
 }
 
 void EventSystem::BeginFrame() {
-    for (const Touch& t : Input::Touches()) {
+    // A copy: a handler may feed the input (a robot, a test) while the presses are handed out.
+    const std::vector<Touch> touches = Input::Touches();
+    for (const Touch& t : touches) {
         switch (t.phase) {
             case TouchPhase::Began: {
                 Press press;

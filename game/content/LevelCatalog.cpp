@@ -10,6 +10,8 @@ namespace game {
 
 namespace {
 
+constexpr size_t maxRoadPoints = 5000;
+
 LevelDefinition Read(const ContentReader& doc, int number) {
     LevelDefinition level;
     level.number = number;
@@ -24,7 +26,8 @@ LevelDefinition Read(const ContentReader& doc, int number) {
 
     ContentReader road = doc.Member("road");
     level.roadWidth = road.Float("width", 6, 16);
-    for (const ContentReader& p : road.Elements("points", 4)) {
+    const std::vector<ContentReader> points = road.Elements("points", 4, maxRoadPoints);
+    for (const ContentReader& p : points) {
         if (!p.Json().is_array() || p.Json().size() != 3) p.Fail("expected [x, y, z]");
         auto xyz = p.Elements();
         level.roadPoints.push_back({static_cast<float>(xyz[0].Number(-3000, 3000)),
@@ -33,7 +36,7 @@ LevelDefinition Read(const ContentReader& doc, int number) {
     }
     for (size_t i = 1; i < level.roadPoints.size(); ++i)
         if (glm::distance(level.roadPoints[i], level.roadPoints[i - 1]) < 5)
-            road.Elements("points")[i].Fail("is less than 5 m from the point before it");
+            points[i].Fail("is less than 5 m from the point before it");
     if (road.Has("walls"))
         for (const ContentReader& w : road.Elements("walls")) {
             auto ends = w.Elements(2);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/CallbacksController.h"
 #include "game/session/AdManager.h"
@@ -24,6 +25,8 @@ void WelcomeGiftPage::claimBtnClick() {
                                                 AdManager::RewardDescType::WelcomeGift,
                                                 AdManager::RewardType::WelcomeGift);
     }
+    // Saved in the same commit as the coins, so the gift is never paid twice nor lost.
+    engine::Prefs::SetString(claimedKey, "true");
     if (ClaimBtn) ClaimBtn->interactable = false;
     Close();
 }

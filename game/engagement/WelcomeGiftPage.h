@@ -1,4 +1,4 @@
-// The one-time welcome gift pop-up, opened on the very first start. Claiming credits the gift;
+// The one-time welcome gift pop-up, opened at start until it is claimed. Claiming credits the gift;
 // closing hands the start-up back to the session controller, which then opens the menu.
 #pragma once
 #include "game/ui/PopUpPage.h"
@@ -13,6 +13,8 @@ namespace game {
 class WelcomeGiftPage : public PopUpPage {
 public:
     static inline engine::Ref<WelcomeGiftPage> instance;
+    /// Stored as "true" with the gift's coins when it is claimed.
+    static constexpr const char* claimedKey = "WelcomeGiftClaimed";
 
     engine::Ref<engine::Button> ClaimBtn;
     engine::Ref<engine::Text> Desc;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/AppOptions.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/StoreFiles.h"
 
 namespace {
 
@@ -29,21 +31,32 @@ protected:
     std::string Script(const std::string& name) const { return std::string(SCRIPT_DIR) + "/" + name; }
 };
 
-TEST_F(CommandLineTest, FirstStartWaitsOnTheGiftAndTheSecondOpensTheMenu) {
+TEST_F(CommandLineTest, TheGiftIsOfferedAtEachStartUntilClaimedThenTheMenuOpens) {
     Result first = RunGame(work.path, {"--headless", "--seconds", "12", "--data-dir", Data()});
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_NE(first.err.find("------- LoadFirstScene"), std::string::npos);
     EXPECT_NE(first.err.find("----------- welcomegift open"), std::string::npos);
     EXPECT_EQ(first.err.find("CallToOpenMenuScene"), std::string::npos);
     Result dump = RunGame(work.path, {"--data-dir", Data(), "--dump-prefs"});
-    EXPECT_EQ(dump.out, "IsGotWelcomeGift\ttext\ttrue\nSessionCount\tint\t1\n");
+    // A run without a window only notes that the full-screen switch is done.
+    EXPECT_EQ(dump.out, "EnableFullScreen\tint\t1\nIsGotWelcomeGift\ttext\ttrue\nSessionCount\tint\t1\n");
 
+    // That session ended before "Claim": the next start offers the gift again.
     Result second = RunGame(work.path, {"--headless", "--seconds", "12", "--data-dir", Data()});
     ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(second.err.find("welcomegift open"), std::string::npos);
-    EXPECT_NE(second.err.find("-------- CallToOpenMenuScene IsFromXml="), std::string::npos);
+    EXPECT_NE(second.err.find("----------- welcomegift open"), std::string::npos);
+    EXPECT_EQ(second.err.find("CallToOpenMenuScene"), std::string::npos);
+    std::ofstream(work.path + "/claim.txt") << "wait 1\npress ClaimBtn\nexpect pref TotalCoins 500\nquit\n";
+    Result claim = RunGame(work.path, {"--data-dir", Data(), "--script", work.path + "/claim.txt"});
+    ASSERT_EQ(claim.status, 0) << claim.err;
+
+    Result later = RunGame(work.path, {"--headless", "--seconds", "12", "--data-dir", Data()});
+    ASSERT_EQ(later.status, 0) << later.err;
+    EXPECT_EQ(later.err.find("welcomegift open"), std::string::npos);
+    EXPECT_NE(later.err.find("-------- CallToOpenMenuScene IsFromXml="), std::string::npos);
     dump = RunGame(work.path, {"--data-dir", Data(), "--dump-prefs"});
-    EXPECT_NE(dump.out.find("SessionCount\tint\t2\n"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("SessionCount\tint\t4\n"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("TotalCoins\tint\t500\n"), std::string::npos) << dump.out;
     // The menu's first start wrote the first-run values: the menu scene really loaded.
     EXPECT_NE(dump.out.find("UnlockedLevels\tint\t1\n"), std::string::npos) << dump.out;
     // The log also went to the data folder.
@@ -108,6 +121,45 @@ TEST_F(CommandLineTest, DumpOfAMissingStoreSaysSoAndCreatesNothing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no player store at"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Data()));
+}
+
+// A player killed in their second session, whose -wal then lost a byte in its first frame.
+void MakeDamagedStore(const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    testsupport::MakeKilledStore(
+        dir,
+        [] {
+            engine::Prefs::SetString("IsGotWelcomeGift", "true");
+            engine::Prefs::SetString("WelcomeGiftClaimed", "true");
+            engine::Prefs::SetInt("SessionCount", 1);
+        },
+        [](const std::function<void()>&) { engine::Prefs::SetInt("SessionCount", 2); });
+    testsupport::FlipByte(dir + "/prefs.db-wal", testsupport::WalFrame(0) + 24 + 64);
+}
+
+TEST_F(CommandLineTest, DumpOfADamagedStoreSaysWhatIsWrongAndChangesNothing) {
+    MakeDamagedStore(Data());
+    auto before = testsupport::FolderBytes(Data());
+    Result r = RunGame(work.path, {"--data-dir", Data(), "--dump-prefs"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(Data() + "/prefs.db is damaged: the write-ahead log's first frame fails its checksum"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(testsupport::FolderBytes(Data()), before);
+}
+
+TEST_F(CommandLineTest, ADamagedStoreAtStartIsReportedInTheLogFileAndTheBackupRestored) {
+    MakeDamagedStore(Data());
+    Result r = RunGame(work.path, {"--headless", "--seconds", "1", "--data-dir", Data()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string log = ReadWholeFile(Data() + "/dinohaul.log");
+    EXPECT_NE(log.find("[error] Prefs: " + Data() + "/prefs.db is not a valid store"), std::string::npos) << log;
+    EXPECT_NE(log.find("-shm; restored it from the backup " + Data() + "/prefs.db.bak made "), std::string::npos) << log;
+    // The restored first session, counted once more by this start; no welcome gift again.
+    Result dump = RunGame(work.path, {"--data-dir", Data(), "--dump-prefs"});
+    EXPECT_NE(dump.out.find("SessionCount\tint\t2\n"), std::string::npos) << dump.out;
+    EXPECT_EQ(r.err.find("welcomegift open"), std::string::npos);
 }
 
 TEST(AppOptionsTest, ParsesEveryOption) {

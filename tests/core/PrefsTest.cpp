@@ -406,6 +406,7 @@ void MakeDamagedStore(const fs::path& db) {
         for (int i = 0; i < 400; ++i) Prefs::SetString(Str("Key.", 1000 + i), std::string(60, char('a' + i % 26)));
         Prefs::Close();
     }
+    fs::remove(db.string() + ".bak");  // no backup to restore: a fresh store it must be
     std::string bytes = ReadBytes(db);
     const std::size_t page = 4096;
     ASSERT_GE(bytes.size(), 5 * page);

@@ -46,7 +46,8 @@ TEST_F(StartUpTest, FirstStartStoresTheGiftFlagBeforeOpeningTheGiftAndWaitsThere
 
 TEST_F(StartUpTest, LaterStartSkipsTheGiftAndOpensTheMenuAfterEightSeconds) {
     Start();
-    testsupport::StepFrames(2);
+    testsupport::StepSeconds(1);
+    ASSERT_TRUE(Press("ClaimBtn"));
     Relaunch();
     testsupport::StepFrames(1);
     EXPECT_EQ(Prefs::GetInt("SessionCount"), 2);
@@ -99,9 +100,40 @@ TEST_F(StartUpTest, ClaimingTheGiftCreditsItOnceAndTheMenuFollowsTheWait) {
     EXPECT_EQ(Prefs::GetString("CarsUnlocked"), "1000000000");
 }
 
+TEST_F(StartUpTest, AGiftNotClaimedIsOfferedAgainAtTheNextStart) {
+    // The first session ends on the gift page, before "Claim".
+    Start();
+    testsupport::StepSeconds(2);
+    ASSERT_TRUE(Showing("WelcomeGiftPage"));
+    Relaunch();
+    testsupport::StepSeconds(9);
+    EXPECT_TRUE(Showing("WelcomeGiftPage"));
+    EXPECT_EQ(ActiveScene(), "Start");
+    EXPECT_EQ(Prefs::GetString("IsGotWelcomeGift"), "true") << "the key still means the gift was offered";
+    ASSERT_TRUE(Press("ClaimBtn"));
+    EXPECT_EQ(Prefs::GetInt("TotalCoins"), 500);
+    EXPECT_EQ(Prefs::GetString("WelcomeGiftClaimed"), "true");
+
+    Relaunch();
+    testsupport::StepSeconds(9);
+    EXPECT_FALSE(Logged("welcomegift open"));
+    EXPECT_EQ(ActiveScene(), "MenuScene");
+    EXPECT_EQ(Prefs::GetInt("TotalCoins"), 500);
+}
+
+TEST_F(StartUpTest, AStoreFromBeforeClaimsWereRecordedKeepsItsClaimedGift) {
+    Prefs::SetString("IsGotWelcomeGift", "true");
+    Prefs::SetInt("TotalCoins", 700);
+    Start();
+    testsupport::StepSeconds(9);
+    EXPECT_FALSE(Logged("welcomegift open"));
+    EXPECT_EQ(ActiveScene(), "MenuScene");
+}
+
 TEST_F(StartUpTest, OnlyTheFirstOfTwoMenuRoutinesLoadsTheMenu) {
     Start();
-    testsupport::StepFrames(1);
+    testsupport::StepSeconds(1);
+    ASSERT_TRUE(Press("ClaimBtn"));
     Relaunch();
     testsupport::StepFrames(1);
     // As the menu-ad picture arriving after three seconds would do.

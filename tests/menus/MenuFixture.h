@@ -47,6 +47,7 @@ protected:
     /// wait for the menu, and, when asked, "PlayBtn" and the loading page to the vehicle page.
     void LaunchToMenu() {
         Prefs::SetString("IsGotWelcomeGift", "true");
+        Prefs::SetString("WelcomeGiftClaimed", "true");
         Start();
         testsupport::StepSeconds(8.2);
         ASSERT_EQ(ActiveScene(), "MenuScene");
