@@ -152,12 +152,61 @@ void BM_LevelFixedStepOverBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFixedStepOverBullet)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
+/// The window's device, timed: the main thread's CPU time inside the OpenGL device (its calls and,
+/// under Mesa's software renderer, the drawing itself), and apart from it the time the same frame's
+/// culling, batching and interface geometry take on a counting null device, which batches as the
+/// OpenGL device does. What is left of the frame is the game's own work.
+class SplitTimedDevice : public RenderDevice {
+public:
+    explicit SplitTimedDevice(RenderDevice& gl) : gl(gl) {}
+    void BeginFrame(int width, int height) override {
+        Gl([&] { gl.BeginFrame(width, height); });
+        counted.BeginFrame(width, height);
+    }
+    void DrawView(const RenderView& view, const Environment& environment, std::span<const DrawItem> items) override {
+        Gl([&] { gl.DrawView(view, environment, items); });
+        Ours([&] { counted.DrawView(view, environment, items); });
+    }
+    void DrawParticles(const RenderView& view, const ParticleEffect& effect, float time) override {
+        Gl([&] { gl.DrawParticles(view, effect, time); });
+    }
+    void DrawUi(const UiDrawList& list) override {
+        Gl([&] { gl.DrawUi(list); });
+        Ours([&] { counted.DrawUi(list); });
+    }
+    void EndFrame() override {
+        Gl([&] { gl.EndFrame(); });
+        counted.EndFrame();
+    }
+    Bitmap ReadPixels() override { return gl.ReadPixels(); }
+    const RenderStats& Stats() const override { return gl.Stats(); }
+
+    double glSeconds = 0;        ///< main thread CPU inside the OpenGL device
+    double batchingSeconds = 0;  ///< main thread CPU of the culling, batching and interface geometry
+
+private:
+    template <typename Call>
+    void Gl(Call call) {
+        const double before = ThreadCpuSeconds();
+        call();
+        glSeconds += ThreadCpuSeconds() - before;
+    }
+    template <typename Call>
+    void Ours(Call call) {
+        const double before = ThreadCpuSeconds();
+        call();
+        batchingSeconds += ThreadCpuSeconds() - before;
+    }
+    RenderDevice& gl;
+    NullRenderDevice counted;
+};
+
 void BM_LevelWindowed(benchmark::State& state) {
     BenchWindow shown;
     if (!shown.Open(state)) return;
     auto& window = shown.window;
-    auto& device = shown.device;
-    RenderSystem renderer(*device);
+    SplitTimedDevice device(*shown.device);
+    RenderSystem renderer(device);
     renderer.SetUiPass(UiPainter::Paint);
     Engine::AddSystem(&renderer);
     const int level = static_cast<int>(state.range(0));
@@ -169,7 +218,7 @@ void BM_LevelWindowed(benchmark::State& state) {
     };
     StartLevel(level);
     underWay();
-    double cpu = 0;
+    double cpu = 0, gl = 0, batching = 0;
     for (auto _ : state) {
         // Only driving is timed: at the finish the level starts again, off the clock.
         if (Completed()) {
@@ -178,18 +227,28 @@ void BM_LevelWindowed(benchmark::State& state) {
             underWay();
             state.ResumeTiming();
         }
+        device.glSeconds = device.batchingSeconds = 0;
         const double before = ThreadCpuSeconds();
         Engine::Frame(frame);
+        const double swap = ThreadCpuSeconds();
         window->Swap();
-        cpu += ThreadCpuSeconds() - before;
+        const double after = ThreadCpuSeconds();
+        cpu += after - before - device.batchingSeconds;  // the counting device's work is not the frame's
+        gl += device.glSeconds + (after - swap);
+        batching += device.batchingSeconds;
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["main_cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    // Main thread CPU per frame: all of it; inside OpenGL and the swap; the game's own work (frame
+    // outside OpenGL, plus the culling, batching and interface geometry OpenGL's frame includes).
+    state.counters["main_cpu_ms"] = 1000 * cpu / frames;
+    state.counters["gl_cpu_ms"] = 1000 * gl / frames;
+    state.counters["ours_cpu_ms"] = 1000 * (cpu - gl + batching) / frames;
     state.counters["draw_calls"] = renderer.Stats().drawCalls;
     state.counters["peak_rss_MB"] = PeakMegabytes();
     Engine::RemoveSystem(&renderer);
     Engine::Reset();
-    device.reset();
+    shown.device.reset();
 }
 BENCHMARK(BM_LevelWindowed)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
