@@ -28,6 +28,9 @@ const std::vector<std::string>& SettingOptions() {
     // One line each; every one is also a key of settings.ini in the data folder.
     static const std::vector<std::string> names{
         "config-host",
+        "push-host",
+        "push-token-file",
+        "quality",
     };
     return names;
 }
@@ -38,6 +41,7 @@ const char* UsageText() {
            "                [--fullscreen] [--screenshot FILE --at SECONDS]\n"
            "                [--truck T] [--autopilot] [--laps N] [--level N]\n"
            "       dinohaul --data-dir DIR --dump-prefs\n"
+           "       dinohaul [--data-dir DIR] --open-notification FILE\n"
            "  --headless       run without a window, on a stepped clock (60 frames a second)\n"
            "  --seconds S      stop after S seconds of game time\n"
            "  --data-dir DIR   the player's store and log (default: $XDG_DATA_HOME/dinohaul)\n"
@@ -54,7 +58,10 @@ const char* UsageText() {
            "                   cargo stayed aboard throughout, 1 when it did not\n"
            "  --level N        the level to play, 1 to 15 (with --scene Playarea; --truck picks its truck)\n"
            "  --dump-prefs     print every stored key: key, tab, int or text, tab, value\n"
-           "  --NAME VALUE     for a setting of settings.ini (config-host, ...): this run only\n";
+           "  --open-notification FILE  open the reminder in FILE (JSON: id, body, data) in this\n"
+           "                   game, or in the one already running on the data folder\n"
+           "  --NAME VALUE     for a setting of settings.ini (config-host, push-host,\n"
+           "                   push-token-file, ...): this run only\n";
 }
 
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -139,6 +146,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             options.dumpPrefs = true;
         } else if (arg == "--script") {
             if (!value(options.script)) return std::nullopt;
+        } else if (arg == "--open-notification") {
+            if (!value(options.openNotification)) return std::nullopt;
         } else if (arg == "--window") {
             options.window = true;
         } else if (auto name = arg.substr(arg.rfind("--", 0) == 0 ? 2 : arg.size());

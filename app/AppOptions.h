@@ -25,6 +25,7 @@ struct AppOptions {
     bool autopilot = false;  ///< the autopilot drives
     int laps = 0;            ///< laps to time before exiting; 0 drives on
     std::optional<int> level;  ///< the level to play (with --scene Playarea), from 1
+    std::string openNotification;  ///< a reminder the player opened, as a JSON file
     /// --NAME VALUE for each NAME of SettingOptions(): overrides of settings.ini for this run.
     std::map<std::string, std::string> settings;
 };

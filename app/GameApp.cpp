@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 
+#include "app/PushSetup.h"
 #include "app/ScriptPlayer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -17,6 +20,7 @@
 #include "engine/core/PrefsStore.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
@@ -26,7 +30,9 @@
 #include "game/menus/CarSelectionHandler.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/scenes/GameScenes.h"
+#include "game/session/QualitySetting.h"
 #include "game/scenes/TestTrackScene.h"
+#include "services/webview/WebViewActivity.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -53,14 +59,24 @@ bool DisplayPresent() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+std::string ReadWholeText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 void Shutdown() {
     Engine::Reset();
+    services::WebViewActivity::Uninstall();
     PhysicsSystem::Shutdown();
     AudioSystem::Shutdown();
     SceneManager::ClearBuild();
     Prefs::Close();
     Settings::Clear();
     Log::CloseFile();
+    services::push::PushSdk::Install(nullptr);
+    ReleaseGameLock();
 }
 
 }  // namespace
@@ -97,15 +113,37 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
         }
     }
 
+    // A reminder the player opened goes to the game already running on this data folder, if any.
+    std::optional<services::push::OpenedResult> opened;
+    if (!options.openNotification.empty()) {
+        std::string error;
+        opened = ReadOpenedReminder(options.openNotification, error);
+        if (!opened) {
+            err << "dinohaul: " << error << "\n";
+            return 2;
+        }
+    }
+    if (!TakeGameLock(DataDir(options)) && opened) {
+        if (!HandOver(DataDir(options), ReadWholeText(options.openNotification))) {
+            err << "dinohaul: cannot hand the reminder to the running game\n";
+            return 1;
+        }
+        out << "dinohaul: the reminder went to the game already running\n";
+        ReleaseGameLock();
+        return 0;
+    }
+
     game::RegisterGameScenes();
     if (!options.scene.empty() && SceneManager::BuildIndexOf(options.scene) < 0) {
         err << "dinohaul: no scene named \"" << options.scene << "\"\n" << UsageText();
         SceneManager::ClearBuild();
+        ReleaseGameLock();
         return 2;
     }
     // Reads the truck and cargo files (a broken one stops here) and sets up the test track's options.
     if (int status = game::TestTrackScene::Prepare({options.truck, 0, options.autopilot, options.laps, &out}, err)) {
         SceneManager::ClearBuild();
+        ReleaseGameLock();
         return status;
     }
     // The levels go to the level scene now, so a broken level file stops the start, not a level.
@@ -114,6 +152,7 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     } catch (const ContentError& e) {
         err << "dinohaul: " << e.what() << "\n";
         SceneManager::ClearBuild();
+        ReleaseGameLock();
         return 2;
     }
     // The choices the selection pages would have made: the level (when given) and the truck.
@@ -145,11 +184,21 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
         Log::Info("No display: running headless");
         headless = true;
     }
+    Screen::hasWindow = !headless;
+    // Frames timed on a stepped clock say nothing of the machine: only a window at its own pace may pick the quality.
+    game::QualitySetting::realFrames = !headless && !options.screenshotAt.has_value() && !script.has_value();
+    game::QualitySetting::Apply();
 
+    // Only a player's windowed run starts the local push service; headless runs and scripts use
+    // one that runs already.
+    InstallDesktopPush(dataDir, !headless && !script, opened);
     EventSystem::Install();
     PhysicsSystem::Install();
     for (const std::string& problem : AudioSystem::Init({headless, "", AudioSystem::DefaultSoundFolder()}))
         Log::Warning(problem);
+    // The web-view activity's callbacks go to the session controller's object, where the bridge is.
+    services::WebViewActivity::Install(
+        {services::WebViewActivity::DefaultHelperPath(), Settings::Get("config-host"), "SessionController", !headless});
     if (options.scene.empty()) SceneManager::LoadScene(0);
     else SceneManager::LoadScene(options.scene);
     SceneManager::ProcessLoads();

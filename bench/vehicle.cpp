@@ -1,8 +1,8 @@
 // Trucks on the test track, headless:
 //   TenAutopilotLaps     the TestTrack scene as `dinohaul --headless --scene TestTrack --autopilot
 //                        --laps 10` runs it (frames of 1/60 s): how many times faster than real
-//                        time ten laps go on one core; /1 with the null renderer drawing the world
-//                        and painting the interface as the app does, /0 the simulation alone.
+//                        time ten laps go on one core; /1 with the null renderer counting the draws
+//                        of the world and painting the interface, /0 as the app runs it (nothing drawn).
 //   FixedStepOverBullet  one run on the same world (track, truck 0 by autopilot, its cargo): our whole
 //                        fixed step (every component's FixedUpdate, the physics system's sync, step,
 //                        write-back and contacts) against Bullet's stepSimulation alone, taken in turns.
@@ -39,7 +39,7 @@ void Fresh() {
 void BM_TenAutopilotLaps(benchmark::State& state) {
     const int truck = static_cast<int>(state.range(0));
     engine::HeadlessOptions loop;
-    loop.render = state.range(1) != 0;
+    loop.countDraws = state.range(1) != 0;
     std::ostringstream lines;
     double gameSeconds = 0, wallSeconds = 0;
     int status = -1;
@@ -66,7 +66,7 @@ void BM_TenAutopilotLaps(benchmark::State& state) {
 }
 BENCHMARK(BM_TenAutopilotLaps)
     ->ArgsProduct({{0, 9}, {1, 0}})
-    ->ArgNames({"truck", "render"})
+    ->ArgNames({"truck", "counted"})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -15,25 +15,10 @@ namespace {
 
 /// Closest static surface along the ray: moving bodies (the truck, its cargo) do not block the view.
 std::optional<engine::RaycastHit> StaticHit(Vec3 from, const Vec3& to, std::uint32_t layers) {
-    Vec3 towards = to - from;
-    float left = glm::length(towards);
-    if (left < 1e-4f) return std::nullopt;
-    const Vec3 direction = towards / left;
-    float gone = 0;
-    for (int tries = 0; tries < 6 && left > 0; ++tries) {
-        auto hit = engine::Physics::Raycast(from, direction, left, layers);
-        if (!hit) return std::nullopt;
-        if (!hit->rigidbody) {
-            hit->distance += gone;
-            return hit;
-        }
-        // Step past the moving body and look on.
-        const float step = hit->distance + 0.05f;
-        from += direction * step;
-        left -= step;
-        gone += step;
-    }
-    return std::nullopt;
+    const Vec3 towards = to - from;
+    const float length = glm::length(towards);
+    if (length < 1e-4f) return std::nullopt;
+    return engine::Physics::RaycastStatic(from, towards / length, length, layers);
 }
 
 Vec3 Flat(const Vec3& v) {

@@ -1,5 +1,6 @@
 #include "engine/anim/Animation.h"
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -8,6 +9,9 @@ void Animation::Start() {
     if (!defaultClip.empty()) player_.Play(defaultClip);
 }
 
-void Animation::LateUpdate() { player_.Update(Time::deltaTime, *transform); }
+void Animation::LateUpdate() {
+    player_.Advance(Time::deltaTime);
+    if (!visualOnly || Screen::seen) player_.Apply(*transform);
+}
 
 }  // namespace engine

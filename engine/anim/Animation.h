@@ -12,6 +12,9 @@ class Animation : public Component {
 public:
     /// Played when the component starts, if set.
     std::string defaultClip;
+    /// The poses move nothing that rules or physics read (no collider rides on them): while
+    /// nobody sees the frames the clips keep their time, but nothing is posed.
+    bool visualOnly = false;
 
     void AddClip(std::shared_ptr<AnimationClip> clip) { player_.AddClip(std::move(clip)); }
     std::shared_ptr<AnimationClip> GetClip(const std::string& name) const { return player_.GetClip(name); }

@@ -83,7 +83,7 @@ float AnimationPlayer::Time(const std::string& name) const {
     return s ? s->time : 0;
 }
 
-void AnimationPlayer::Update(float deltaTime, Transform& root) {
+void AnimationPlayer::Advance(float deltaTime) {
     for (auto& s : states_) {
         if (!s.active) continue;
         s.time += deltaTime;
@@ -91,6 +91,9 @@ void AnimationPlayer::Update(float deltaTime, Transform& root) {
         if (s.weight >= 1 && s.fadeRate > 0) s.fadeRate = 0;
         if (s.weight <= 0 && s.fadeRate < 0) s = {s.clip};
     }
+}
+
+void AnimationPlayer::Apply(Transform& root) {
     // Blend every animated transform over the clips that move it, weights normalised.
     blends_.clear();
     for (auto& s : states_) {

@@ -31,7 +31,14 @@ public:
     float Time(const std::string& name) const;  ///< s since the clip started
 
     /// Advances time and fades, then writes the blended pose to the animated transforms.
-    void Update(float deltaTime, Transform& root);
+    void Update(float deltaTime, Transform& root) {
+        Advance(deltaTime);
+        Apply(root);
+    }
+    /// Advances time and fades only: what is playing, and how far, stay exact without a pose.
+    void Advance(float deltaTime);
+    /// Writes the blended pose at the clips' present times.
+    void Apply(Transform& root);
 
 private:
     struct State {

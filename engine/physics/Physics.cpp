@@ -11,6 +11,13 @@ std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direc
     return system->Raycast(origin, direction, maxDistance, layerMask, hitTriggers);
 }
 
+std::optional<RaycastHit> Physics::RaycastStatic(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 std::uint32_t layerMask) {
+    PhysicsSystem* system = PhysicsSystem::Current();
+    if (!system) return std::nullopt;
+    return system->Raycast(origin, direction, maxDistance, layerMask, false, true);
+}
+
 std::vector<GameObject*> Physics::OverlapSphere(const Vec3& center, float radius, std::uint32_t layerMask,
                                                 bool hitTriggers) {
     PhysicsSystem* system = PhysicsSystem::Current();

@@ -23,6 +23,9 @@ public:
     static std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction,
                                              float maxDistance = std::numeric_limits<float>::infinity(),
                                              std::uint32_t layerMask = AllLayers, bool hitTriggers = false);
+    /// The same, through everything that can move (bodies with a Rigidbody): the static scenery only.
+    static std::optional<RaycastHit> RaycastStatic(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                   std::uint32_t layerMask = AllLayers);
     static std::vector<GameObject*> OverlapSphere(const Vec3& center, float radius, std::uint32_t layerMask = AllLayers,
                                                   bool hitTriggers = false);
 

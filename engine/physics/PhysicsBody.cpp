@@ -138,8 +138,17 @@ void PhysicsBody::PlaceShape() {
         return;
     }
     const btTransform toCentre(btQuaternion::getIdentity(), ToBullet(centreOfMass));
-    offsetWrapper = std::make_unique<btCompoundShape>(false, 1);
-    offsetWrapper->addChildShape(toCentre.inverse() * shape->Frame(), shape->Root());
+    const btTransform shift = toCentre.inverse() * shape->Frame();
+    if (auto* parts = dynamic_cast<btCompoundShape*>(shape->Root())) {
+        // A compound's parts move over one by one: a compound inside a compound costs Bullet a
+        // second walk over the parts for every pair, every step.
+        offsetWrapper = std::make_unique<btCompoundShape>(true, parts->getNumChildShapes());
+        for (int i = 0; i < parts->getNumChildShapes(); ++i)
+            offsetWrapper->addChildShape(shift * parts->getChildTransform(i), parts->getChildShape(i));
+    } else {
+        offsetWrapper = std::make_unique<btCompoundShape>(false, 1);
+        offsetWrapper->addChildShape(shift, shape->Root());
+    }
     centreFrame = toCentre;
     rigid->setCollisionShape(offsetWrapper.get());
 }

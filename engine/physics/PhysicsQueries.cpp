@@ -20,13 +20,17 @@ bool Accepts(const btBroadphaseProxy* proxy, std::uint32_t mask, bool includeTri
 
 class RayCallback : public btCollisionWorld::ClosestRayResultCallback {
 public:
-    RayCallback(const btVector3& from, const btVector3& to, std::uint32_t layers, bool triggers)
-        : ClosestRayResultCallback(from, to), mask(layers), includeTriggers(triggers) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return Accepts(proxy, mask, includeTriggers); }
+    RayCallback(const btVector3& from, const btVector3& to, std::uint32_t layers, bool triggers, bool staticOnly)
+        : ClosestRayResultCallback(from, to), mask(layers), includeTriggers(triggers), staticOnly(staticOnly) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!Accepts(proxy, mask, includeTriggers)) return false;
+        return !staticOnly || PhysicsBody::FromObject(static_cast<const btCollisionObject*>(proxy->m_clientObject))->IsStatic();
+    }
 
 private:
     std::uint32_t mask;
     bool includeTriggers;
+    bool staticOnly;
 };
 
 class OverlapCallback : public btCollisionWorld::ContactResultCallback {
@@ -58,13 +62,14 @@ private:
 }  // namespace
 
 std::optional<BodyHit> PhysicsQueries::Raycast(const btCollisionWorld& world, const glm::vec3& from,
-                                                  const glm::vec3& to, std::uint32_t mask, bool includeTriggers) {
+                                                  const glm::vec3& to, std::uint32_t mask, bool includeTriggers,
+                                                  bool staticOnly) {
     const btVector3 start = ToBullet(from);
     const btVector3 end = ToBullet(to);
     if (start == end) {
         return std::nullopt;
     }
-    RayCallback callback(start, end, mask, includeTriggers);
+    RayCallback callback(start, end, mask, includeTriggers, staticOnly);
     world.rayTest(start, end, callback);
     const PhysicsBody* body = PhysicsBody::FromObject(callback.m_collisionObject);
     if (!callback.hasHit() || !body) {

@@ -14,8 +14,9 @@ namespace engine {
 
 class PhysicsQueries {
 public:
+    /// With staticOnly, bodies that can move (dynamic or kinematic) are looked through.
     static std::optional<BodyHit> Raycast(const btCollisionWorld& world, const glm::vec3& from, const glm::vec3& to,
-                                             std::uint32_t mask, bool includeTriggers);
+                                             std::uint32_t mask, bool includeTriggers, bool staticOnly = false);
     /// Bodies whose shapes touch or cut the volume, sorted by id.
     static std::vector<BodyId> Overlap(btCollisionWorld& world, btCollisionShape& volume, const btTransform& where,
                                        std::uint32_t mask, bool includeTriggers);

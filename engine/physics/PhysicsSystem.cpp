@@ -368,13 +368,13 @@ void PhysicsSystem::Deliver(const ContactEvent& event) {
 // ---- queries ----
 
 std::optional<RaycastHit> PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                                 std::uint32_t layerMask, bool hitTriggers) {
+                                                 std::uint32_t layerMask, bool hitTriggers, bool staticOnly) {
     const float length = glm::length(direction);
     if (!(length > 0) || !(maxDistance > 0)) return std::nullopt;
     Sync();
     const float reach = std::min(maxDistance, Physics::maxRayLength);
     const Vec3 end = origin + direction / length * reach;
-    const std::optional<BodyHit> hit = world_.Raycast(origin, end, layerMask, hitTriggers);
+    const std::optional<BodyHit> hit = world_.Raycast(origin, end, layerMask, hitTriggers, staticOnly);
     if (!hit) return std::nullopt;
     PhysicsObject* object = FindSerial(hit->userId);
     if (!object || !InPlay(object->object.Get())) return std::nullopt;

@@ -54,8 +54,9 @@ public:
     void Sync();
 
     /// Closest hit along the ray within maxDistance (m) on the layers of layerMask.
+    /// With staticOnly, bodies that can move (a Rigidbody's) are looked through.
     std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                      std::uint32_t layerMask, bool hitTriggers);
+                                      std::uint32_t layerMask, bool hitTriggers, bool staticOnly = false);
     /// Objects whose bodies touch or cut the sphere, each once.
     std::vector<GameObject*> OverlapSphere(const Vec3& center, float radius, std::uint32_t layerMask,
                                            bool hitTriggers);

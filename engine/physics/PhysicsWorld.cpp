@@ -15,11 +15,25 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& settings)
       dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      dynamics(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+      dynamics(std::make_unique<SteppedWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                          configuration.get())),
       clock(settings.fixedStep, settings.maxSubSteps) {
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dynamics->setGravity(ToBullet(settings.gravity));
+}
+
+void PhysicsWorld::Impl::SteppedWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!object->isStaticObject() || object->isKinematicObject() || !proxy) {
+            updateSingleAabb(object);
+            continue;
+        }
+        // Still handed to the broadphase each step, so it files the body as before and a resting
+        // pair keeps its margin; only the bounds are not worked out again.
+        m_broadphasePairCache->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher1);
+    }
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -44,6 +58,9 @@ PhysicsBody* PhysicsWorld::Impl::Require(BodyId id, const char* what) const {
 
 void PhysicsWorld::Impl::AddToWorld(PhysicsBody& body) {
     dynamics->addRigidBody(&body.Rigid(), static_cast<int>(body.Layer()), static_cast<int>(body.Mask()));
+    // Bullet files a new body by its bare bounds; the first step widens them by the contact
+    // margin. Done here, as a static body's bounds are not worked out again each step.
+    dynamics->updateSingleAabb(&body.Rigid());
 }
 
 void PhysicsWorld::Impl::DestroyNow(BodyId id) {
@@ -420,8 +437,8 @@ std::uint32_t PhysicsWorld::GetMask(BodyId id) const {
 }
 
 std::optional<BodyHit> PhysicsWorld::Raycast(glm::vec3 from, glm::vec3 to, std::uint32_t mask,
-                                                bool includeTriggers) const {
-    return PhysicsQueries::Raycast(*impl->dynamics, from, to, mask, includeTriggers);
+                                                bool includeTriggers, bool staticOnly) const {
+    return PhysicsQueries::Raycast(*impl->dynamics, from, to, mask, includeTriggers, staticOnly);
 }
 
 std::vector<BodyId> PhysicsWorld::OverlapSphere(glm::vec3 centre, float radius, std::uint32_t mask,

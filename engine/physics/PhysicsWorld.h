@@ -112,9 +112,10 @@ public:
     std::uint32_t GetLayer(BodyId id) const;
     std::uint32_t GetMask(BodyId id) const;
 
-    /// Closest body on the segment whose layer is in mask; triggers are skipped unless asked for.
+    /// Closest body on the segment whose layer is in mask; triggers are skipped unless asked for,
+    /// and with staticOnly so are the bodies that can move.
     std::optional<BodyHit> Raycast(glm::vec3 from, glm::vec3 to, std::uint32_t mask = AllLayers,
-                                      bool includeTriggers = false) const;
+                                      bool includeTriggers = false, bool staticOnly = false) const;
     /// Bodies overlapping the volume, sorted by id.
     std::vector<BodyId> OverlapSphere(glm::vec3 centre, float radius, std::uint32_t mask = AllLayers,
                                       bool includeTriggers = false) const;

@@ -38,6 +38,14 @@ public:
     /// Bullet's step and the listener iterate bodies and pairs, so removal waits while they run.
     bool MustDefer() const { return delivering || stepping; }
 
+    /// Bullet's world, except that a static body's bounds are worked out only when it is placed
+    /// (added, SetPose, Teleport: the only ways one moves), not again every step.
+    class SteppedWorld : public btDiscreteDynamicsWorld {
+    public:
+        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+        void updateAabbs() override;
+    };
+
     // Declared in the order Bullet needs them built; the filter must outlive the broadphase.
     LayerFilter filter;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;

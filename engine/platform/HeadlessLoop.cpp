@@ -15,10 +15,12 @@ LoopEnd HeadlessLoop::Run(const HeadlessOptions& options) {
     Screen::width = options.width;
     Screen::height = options.height;
     EventSystem::Install();
-    NullRenderDevice device;
+    NullRenderDevice device(options.countDraws);
     RenderSystem renderer(device);
     renderer.SetUiPass(UiPainter::Paint);
     if (options.render) Engine::AddSystem(&renderer);
+    const bool wasSeen = Screen::seen;
+    Screen::seen = options.countDraws;
 
     // Whole frames: S seconds are S x 60 frames, however the sum of the steps rounds.
     long long frames = options.seconds ? std::llround(*options.seconds / options.frameSeconds) : -1;
@@ -37,6 +39,7 @@ LoopEnd HeadlessLoop::Run(const HeadlessOptions& options) {
         }
     }
     Engine::RemoveSystem(&renderer);
+    Screen::seen = wasSeen;
     return end;
 }
 

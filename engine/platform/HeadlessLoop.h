@@ -1,6 +1,7 @@
 // The game without a window: frames of 1/60 s of game time, one after another as fast as the
-// machine allows, drawn by the null render device (the interface is laid out and counted, no
-// pixels). Tests, the scripted player and the autopilot run on it.
+// machine allows, on the null render device. Nobody sees its frames, so unless draws are to be
+// counted the render system gathers nothing; the interface is still laid out on demand for
+// pointer presses. Tests, the scripted player and the autopilot run on it.
 #pragma once
 #include <functional>
 #include <optional>
@@ -14,7 +15,10 @@ struct HeadlessOptions {
     double frameSeconds = 1.0 / 60.0;   ///< s of time per frame
     int width = 1280;                   ///< px, the screen the interface is laid out for
     int height = 720;                   ///< px
-    bool render = true;                 ///< run the render system (null device) and the interface painter
+    bool render = true;                 ///< run the render system on the null device
+    /// The null device counts what each frame would draw (culling, batching and the interface
+    /// painted, as in a window); off, frames cost no drawing work.
+    bool countDraws = false;
     /// Called before each frame; false ends the loop (Reason::Stopped).
     std::function<bool()> beforeFrame;
 };

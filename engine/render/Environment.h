@@ -22,11 +22,24 @@ struct Fog {
     float end = 300.0f;  ///< m where only fog colour is left
 };
 
+/// Sun shadows: a depth map from the sun fitted around the camera's near range, in one or two cascades
+/// (the second, coarser one reaching further out), sampled with percentage-closer filtering.
+struct Shadows {
+    bool enabled = false;
+    int mapSize = 1024;  ///< texels on a side of each cascade
+    int cascades = 1;  ///< 1 or 2
+    float distance = 60.0f;  ///< m from the camera that the last cascade covers
+    float split = 20.0f;  ///< m: where the first of two cascades ends
+    bool wideFilter = false;  ///< 3 x 3 filtered taps instead of 2 x 2: softer edges
+};
+
 struct Environment {
     DirectionalLight light;
+    Shadows shadows;
     glm::vec3 ambient{0.3f, 0.32f, 0.35f};
     Fog fog;
     Sky sky;
+    float time = 0.0f;  ///< s of game time, for what drifts (clouds)
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
-// The OpenGL device. Sections: set-up, frame, world views (sky, batches), particles, interface, read-back.
+// The OpenGL device. Sections: set-up, frame, world views (shadow map, sky, batches), particles, interface,
+// read-back.
 //
 // The world is left-handed (+z forward, as cameras and level data see it), GL is right-handed: the camera's
 // view matrix mirrors z, which turns the meshes' outward faces clockwise on screen, hence glFrontFace(GL_CW).
@@ -30,10 +31,22 @@ const void* Offset(std::size_t bytes) {
 
 struct MeshUniforms {
     GLint viewProjection, tiling, offset, texture, colour, lit, lightDirection, lightColour, ambient, cameraPosition, fog,
-        fogColour;
+        fogColour, shadowMap, shadowMatrix0, shadowMatrix1, shadowEnds, shadowOffset, shadowTile1, shadowTexel;
 };
 struct SkyUniforms {
-    GLint inverseViewProjection, cube, top, horizon, bottom, faces;
+    GLint inverseViewProjection, cube, top, horizon, bottom, faces, weather, sunDirection, sunColour, cloudColour;
+};
+
+/// The texture unit the shadow map stays bound to; unit 0 takes the materials' textures.
+constexpr GLint shadowUnit = 1;
+
+/// A view's shadow cascades, ready for the mesh shader.
+struct ShadowFit {
+    int cascades = 0;  ///< 0: no shadows this view
+    glm::mat4 lightViewProjection[2]{};  ///< world to the cascade's clip space
+    glm::mat4 lookup[2]{};  ///< world to atlas uv and depth 0..1
+    float ends[2]{};  ///< m from the camera
+    float texelWorld[2]{};  ///< m a texel covers
 };
 struct ParticleUniforms {
     GLint viewProjection, cameraPosition, cameraRight, cameraUp, area, velocity, time, size, snow, colour;
@@ -41,6 +54,18 @@ struct ParticleUniforms {
 struct UiUniforms {
     GLint screen, texture;
 };
+
+/// Binds a mesh's vertex array with its instance matrices starting at `firstInstance`. GL ES 3.0 has no base
+/// instance, so each batch points the matrix columns at its own run.
+void BindMesh(const GlMesh& gpu, GLuint instanceBuffer, std::uint32_t firstInstance) {
+    glBindVertexArray(gpu.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const std::size_t first = static_cast<std::size_t>(firstInstance) * sizeof(glm::mat4);
+    for (GLuint column = 0; column < 4; ++column) {
+        glVertexAttribPointer(GlResources::modelAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              Offset(first + column * sizeof(glm::vec4)));
+    }
+}
 
 /// Grows a streaming buffer to hold `bytes` and fills it; a fresh store each time lets the driver keep drawing
 /// from the old one.
@@ -57,6 +82,8 @@ struct GlRenderDevice::State {
     GlProgram skyProgram;
     GlProgram particleProgram;
     GlProgram uiProgram;
+    GlProgram shadowProgram;
+    GLint shadowViewProjection = -1;
     MeshUniforms meshUniforms{};
     SkyUniforms skyUniforms{};
     ParticleUniforms particleUniforms{};
@@ -72,14 +99,26 @@ struct GlRenderDevice::State {
     GLuint uiArray = 0;
     GLuint uiVertices = 0;
     GLuint uiIndices = 0;
+    // The shadow atlas: the cascades side by side in one depth texture, compared on lookup.
+    GLuint shadowTexture = 0;
+    GLuint shadowFramebuffer = 0;
+    int shadowWidth = 0;
+    int shadowHeight = 0;
+    RenderQueue shadowQueue;
+    ShadowFit shadow;
     RenderStats stats;
     int width = 0;
     int height = 0;
     bool reportedError = false;
 
     void SetViewport(const RenderView& view) const;
-    void DrawSky(const RenderView& view, const Sky& sky);
-    void DrawBatches(const RenderView& view, const Environment& environment);
+    void DrawSky(const RenderView& view, const Environment& environment);
+    /// The opaque batches or the transparent ones.
+    void DrawBatches(const RenderView& view, const Environment& environment, bool transparent);
+    /// Fits the cascades to the view and renders the casters into the atlas; false when nothing casts.
+    bool RenderShadows(const RenderView& view, const Environment& environment, std::span<const DrawItem> items);
+    /// Makes the atlas the given size, keeping it when it already is.
+    void SizeShadowAtlas(int width, int height);
 };
 
 // ---- set-up
@@ -100,7 +139,8 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::Create(std::string& error) {
     };
     for (const Build& build : {Build{state->meshProgram, GlShaders::Mesh(), "mesh"}, Build{state->skyProgram, GlShaders::Sky(), "sky"},
                                Build{state->particleProgram, GlShaders::Particles(), "particle"},
-                               Build{state->uiProgram, GlShaders::Ui(), "interface"}}) {
+                               Build{state->uiProgram, GlShaders::Ui(), "interface"},
+                               Build{state->shadowProgram, GlShaders::ShadowDepth(), "shadow"}}) {
         std::string why;
         if (!build.program.Build(build.source, state->es, why)) {
             error = Str("the ", build.name, " shader does not build: ", why);
@@ -112,10 +152,16 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::Create(std::string& error) {
     state->meshUniforms = {m.Uniform("uViewProjection"), m.Uniform("uTiling"), m.Uniform("uOffset"),
                            m.Uniform("uTexture"), m.Uniform("uColour"), m.Uniform("uLit"),
                            m.Uniform("uLightDirection"), m.Uniform("uLightColour"), m.Uniform("uAmbient"),
-                           m.Uniform("uCameraPosition"), m.Uniform("uFog"), m.Uniform("uFogColour")};
+                           m.Uniform("uCameraPosition"), m.Uniform("uFog"), m.Uniform("uFogColour"),
+                           m.Uniform("uShadowMap"), m.Uniform("uShadowMatrix0"), m.Uniform("uShadowMatrix1"),
+                           m.Uniform("uShadowEnds"), m.Uniform("uShadowOffset"), m.Uniform("uShadowTile1"),
+                           m.Uniform("uShadowTexel")};
     const GlProgram& s = state->skyProgram;
     state->skyUniforms = {s.Uniform("uInverseViewProjection"), s.Uniform("uCube"), s.Uniform("uTop"),
-                          s.Uniform("uHorizon"), s.Uniform("uBottom"), s.Uniform("uFaces")};
+                          s.Uniform("uHorizon"), s.Uniform("uBottom"), s.Uniform("uFaces"),
+                          s.Uniform("uWeather"), s.Uniform("uSunDirection"), s.Uniform("uSunColour"),
+                          s.Uniform("uCloudColour")};
+    state->shadowViewProjection = state->shadowProgram.Uniform("uViewProjection");
     const GlProgram& p = state->particleProgram;
     state->particleUniforms = {p.Uniform("uViewProjection"), p.Uniform("uCameraPosition"), p.Uniform("uCameraRight"),
                                p.Uniform("uCameraUp"), p.Uniform("uArea"), p.Uniform("uVelocity"),
@@ -156,6 +202,11 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::Create(std::string& error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->uiIndices);
     glBindVertexArray(0);
 
+    // A small atlas from the start, so the shadow sampler always reads a depth texture, shadows on or off.
+    glGenTextures(1, &state->shadowTexture);
+    glGenFramebuffers(1, &state->shadowFramebuffer);
+    state->SizeShadowAtlas(16, 16);
+
     if (glGetError() != GL_NO_ERROR) {
         error = "OpenGL reported an error while setting up the renderer";
         return nullptr;
@@ -172,6 +223,8 @@ GlRenderDevice::~GlRenderDevice() {
     glDeleteBuffers(5, buffers);
     const GLuint arrays[] = {state->skyArray, state->particleArray, state->uiArray};
     glDeleteVertexArrays(3, arrays);
+    glDeleteFramebuffers(1, &state->shadowFramebuffer);
+    glDeleteTextures(1, &state->shadowTexture);
 }
 
 std::string GlRenderDevice::Description() const {
@@ -191,6 +244,7 @@ void GlRenderDevice::BeginFrame(int width, int height) {
     s.width = std::max(width, 1);
     s.height = std::max(height, 1);
     s.stats = RenderStats{};
+    s.shadow.cascades = 0;
     s.resources.NextFrame();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -239,6 +293,14 @@ void GlRenderDevice::State::SetViewport(const RenderView& view) const {
 void GlRenderDevice::DrawView(const RenderView& view, const Environment& environment, std::span<const DrawItem> items) {
     State& s = *state;
     ++s.stats.views;
+    // The world's own views get the sun's shadows; overlays drawn over them (a cockpit) use the same map.
+    const bool worldView = view.clearMode == ClearMode::Colour || view.clearMode == ClearMode::Sky;
+    if (worldView) {
+        s.shadow.cascades = 0;
+        if (environment.shadows.enabled && environment.light.intensity > 0.0f && !items.empty()) {
+            s.RenderShadows(view, environment, items);
+        }
+    }
     s.SetViewport(view);
     glDepthMask(GL_TRUE);
     switch (view.clearMode) {
@@ -247,9 +309,6 @@ void GlRenderDevice::DrawView(const RenderView& view, const Environment& environ
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
     case ClearMode::Sky:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        s.DrawSky(view, environment.sky);
-        break;
     case ClearMode::DepthOnly:
         glClear(GL_DEPTH_BUFFER_BIT);
         break;
@@ -262,11 +321,170 @@ void GlRenderDevice::DrawView(const RenderView& view, const Environment& environ
     s.stats.itemsCulled += s.queue.Culled();
     s.stats.itemsRejected += s.queue.Rejected();
     if (!s.queue.Batches().empty()) {
-        s.DrawBatches(view, environment);
+        s.DrawBatches(view, environment, false);
+    }
+    if (view.clearMode == ClearMode::Sky) {
+        s.DrawSky(view, environment);
+    }
+    if (!s.queue.Batches().empty()) {
+        s.DrawBatches(view, environment, true);
     }
 }
 
-void GlRenderDevice::State::DrawSky(const RenderView& view, const Sky& sky) {
+// ---- shadow map
+
+void GlRenderDevice::State::SizeShadowAtlas(int width, int height) {
+    if (width == shadowWidth && height == shadowHeight) {
+        return;
+    }
+    shadowWidth = width;
+    shadowHeight = height;
+    glActiveTexture(GL_TEXTURE0 + shadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear filtering of a compared depth texture blends four comparisons: the hardware's share of the soft edge.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Warning("the shadow map's framebuffer is incomplete; shadows are left out");
+        shadowWidth = shadowHeight = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderDevice::State::RenderShadows(const RenderView& view, const Environment& environment,
+                                          std::span<const DrawItem> items) {
+    const Shadows& wanted = environment.shadows;
+    GLint maxSize = 2048;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const int cascades = std::clamp(wanted.cascades, 1, 2);
+    const int size = std::clamp(wanted.mapSize, 64, maxSize / cascades);
+    SizeShadowAtlas(size * cascades, size);
+    if (shadowWidth == 0) {
+        return false;
+    }
+
+    // The view's frustum corners; a slice between two distances from the camera lies on the lines joining them.
+    const glm::mat4 toWorld = glm::inverse(view.projection * view.view);
+    glm::vec3 nearCorners[4], farCorners[4];
+    for (int i = 0; i < 4; ++i) {
+        const float x = (i & 1) ? 1.0f : -1.0f, y = (i & 2) ? 1.0f : -1.0f;
+        const glm::vec4 n = toWorld * glm::vec4(x, y, -1.0f, 1.0f), f = toWorld * glm::vec4(x, y, 1.0f, 1.0f);
+        nearCorners[i] = glm::vec3(n) / n.w;
+        farCorners[i] = glm::vec3(f) / f.w;
+    }
+    const glm::vec3 nearCentre = (nearCorners[0] + nearCorners[3]) * 0.5f;
+    const glm::vec3 farCentre = (farCorners[0] + farCorners[3]) * 0.5f;
+    const glm::vec3 forward = glm::normalize(farCentre - nearCentre);
+    const float nearDistance = glm::dot(nearCentre - view.cameraPosition, forward);
+    const float farDistance = glm::dot(farCentre - view.cameraPosition, forward);
+    if (!(farDistance > nearDistance)) {
+        return false;
+    }
+    const glm::vec3 light = glm::normalize(environment.light.direction);
+    const glm::vec3 up = std::abs(light.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    // Casters up to this far towards the sun from a slice still throw their shadow into it (hills, turbines).
+    constexpr float casterReach = 120.0f;
+
+    shadow = ShadowFit{};
+    float from = nearDistance;
+    const float ends[2] = {cascades == 2 ? std::min(wanted.split, wanted.distance) : wanted.distance, wanted.distance};
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, shadowWidth, shadowHeight);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Both faces cast: the road and the ground are single sheets. The offset keeps lit faces off their own depth.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadowProgram.Use();
+    bool anything = false;
+    for (int c = 0; c < cascades; ++c) {
+        const float to = std::clamp(ends[c], from + 0.1f, farDistance);
+        const float a = (from - nearDistance) / (farDistance - nearDistance);
+        const float b = (to - nearDistance) / (farDistance - nearDistance);
+        glm::vec3 corners[8];
+        glm::vec3 centre(0.0f);
+        for (int i = 0; i < 4; ++i) {
+            corners[i] = glm::mix(nearCorners[i], farCorners[i], a);
+            corners[i + 4] = glm::mix(nearCorners[i], farCorners[i], b);
+            centre += corners[i] + corners[i + 4];
+        }
+        centre /= 8.0f;
+        float radius = 0.0f;
+        for (const glm::vec3& corner : corners) radius = std::max(radius, glm::distance(corner, centre));
+        // A whole number of metres keeps the texel size, and so the edges, still while the camera turns.
+        radius = std::ceil(radius);
+        const glm::mat4 lightView = glm::lookAt(centre - light * (radius + casterReach), centre, up);
+        glm::mat4 projection = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + casterReach);
+        // Snap to whole texels, so the map does not shimmer as the camera moves.
+        const glm::vec4 origin = projection * lightView * glm::vec4(0, 0, 0, 1);
+        const glm::vec2 texels = glm::vec2(origin) * (static_cast<float>(size) * 0.5f);
+        const glm::vec2 snap = (glm::round(texels) - texels) / (static_cast<float>(size) * 0.5f);
+        projection[3][0] += snap.x;
+        projection[3][1] += snap.y;
+        const glm::mat4 viewProjection = projection * lightView;
+
+        RenderView sun;
+        sun.view = lightView;
+        sun.projection = projection;
+        sun.cameraPosition = centre;
+        sun.layerMask = view.layerMask;
+        shadowQueue.Build(sun, items);
+        const std::vector<glm::mat4>& models = shadowQueue.Models();
+        if (!models.empty()) {
+            Stream(GL_ARRAY_BUFFER, instanceBuffer, models.data(), models.size() * sizeof(glm::mat4));
+        }
+        glViewport(c * size, 0, size, size);
+        glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        for (const RenderBatch& batch : shadowQueue.Batches()) {
+            if (batch.transparent) {
+                continue;  // glass, water and the like let the sun through
+            }
+            BindMesh(resources.Mesh(*batch.mesh, instanceBuffer), instanceBuffer, batch.firstInstance);
+            const SubMesh& sub = batch.mesh->SubMeshes()[batch.subMesh];
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                                    Offset(static_cast<std::size_t>(sub.firstIndex) * sizeof(std::uint32_t)),
+                                    static_cast<GLsizei>(batch.instanceCount));
+            ++stats.shadowDrawCalls;
+            anything = true;
+        }
+        // Clip space to atlas uv and depth: x into this cascade's tile, y and depth from -1..1 to 0..1.
+        const float tile = 1.0f / static_cast<float>(cascades);
+        glm::mat4 toAtlas(1.0f);
+        toAtlas[0][0] = 0.5f * tile;
+        toAtlas[1][1] = 0.5f;
+        toAtlas[2][2] = 0.5f;
+        toAtlas[3] = glm::vec4(0.5f * tile + static_cast<float>(c) * tile, 0.5f, 0.5f, 1.0f);
+        shadow.lightViewProjection[c] = viewProjection;
+        shadow.lookup[c] = toAtlas * viewProjection;
+        shadow.ends[c] = to;
+        shadow.texelWorld[c] = 2.0f * radius / static_cast<float>(size);
+        from = to;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadow.cascades = anything ? cascades : 0;
+    return anything;
+}
+
+void GlRenderDevice::State::DrawSky(const RenderView& view, const Environment& environment) {
+    const Sky& sky = environment.sky;
     // Directions only: the sky is infinitely far, so the camera's position plays no part.
     glm::mat4 rotation = view.view;
     rotation[3] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
@@ -280,23 +498,32 @@ void GlRenderDevice::State::DrawSky(const RenderView& view, const Sky& sky) {
     glUniform3fv(skyUniforms.horizon, 1, glm::value_ptr(sky.horizon));
     glUniform3fv(skyUniforms.bottom, 1, glm::value_ptr(sky.bottom));
     glUniform1i(skyUniforms.faces, 0);
+    const float towards = glm::length(environment.light.direction);
+    const glm::vec3 sun = towards > 0.0f ? -environment.light.direction / towards : glm::vec3(0, 1, 0);
+    glUniform3f(skyUniforms.weather, sky.sunDisc ? 1.0f : 0.0f, std::clamp(sky.clouds, 0.0f, 1.0f), environment.time);
+    glUniform3fv(skyUniforms.sunDirection, 1, glm::value_ptr(sun));
+    glUniform3fv(skyUniforms.sunColour, 1, glm::value_ptr(sky.sunColour));
+    glUniform3fv(skyUniforms.cloudColour, 1, glm::value_ptr(sky.cloudColour));
     glBindTexture(GL_TEXTURE_CUBE_MAP, faces);
 
-    glDisable(GL_DEPTH_TEST);
+    // Behind everything: only where no mesh has written depth.
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(skyArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     ++stats.drawCalls;
     ++stats.triangles;
 }
 
-void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environment& environment) {
+void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environment& environment, bool transparent) {
     const std::vector<glm::mat4>& models = queue.Models();
-    Stream(GL_ARRAY_BUFFER, instanceBuffer, models.data(), models.size() * sizeof(glm::mat4));
+    if (!transparent) {
+        Stream(GL_ARRAY_BUFFER, instanceBuffer, models.data(), models.size() * sizeof(glm::mat4));
+    }
 
     meshProgram.Use();
     const glm::mat4 viewProjection = view.projection * view.view;
@@ -312,6 +539,21 @@ void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environmen
     glUniform3fv(meshUniforms.cameraPosition, 1, glm::value_ptr(view.cameraPosition));
     glUniform3f(meshUniforms.fog, environment.fog.enabled ? 1.0f : 0.0f, environment.fog.start, environment.fog.end);
     glUniform3fv(meshUniforms.fogColour, 1, glm::value_ptr(environment.fog.colour));
+    glUniform1i(meshUniforms.shadowMap, shadowUnit);
+    glActiveTexture(GL_TEXTURE0 + shadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glActiveTexture(GL_TEXTURE0);
+    const int cascades = shadow.cascades;
+    glUniform4f(meshUniforms.shadowEnds, shadow.ends[0], cascades == 2 ? shadow.ends[1] : shadow.ends[0],
+                static_cast<float>(cascades), environment.shadows.wideFilter ? 1.0f : 0.0f);
+    if (cascades > 0) {
+        glUniformMatrix4fv(meshUniforms.shadowMatrix0, 1, GL_FALSE, glm::value_ptr(shadow.lookup[0]));
+        glUniformMatrix4fv(meshUniforms.shadowMatrix1, 1, GL_FALSE, glm::value_ptr(shadow.lookup[cascades - 1]));
+        glUniform2f(meshUniforms.shadowOffset, shadow.texelWorld[0] * 1.5f, shadow.texelWorld[cascades - 1] * 1.5f);
+        glUniform4f(meshUniforms.shadowTile1, 0.5f, 0.0f, 1.0f, 1.0f);
+        glUniform2f(meshUniforms.shadowTexel, 1.0f / static_cast<float>(std::max(shadowWidth, 1)),
+                    1.0f / static_cast<float>(std::max(shadowHeight, 1)));
+    }
 
     bool blending = false;
     bool culling = true;
@@ -319,16 +561,12 @@ void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environmen
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     for (const RenderBatch& batch : queue.Batches()) {
+        if (batch.transparent != transparent) {
+            continue;
+        }
         const Material& material = *batch.material;
         const GlMesh& gpu = resources.Mesh(*batch.mesh, instanceBuffer);
-        glBindVertexArray(gpu.vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        // GL ES 3.0 has no base instance, so each batch points the matrix columns at its own run.
-        const std::size_t first = static_cast<std::size_t>(batch.firstInstance) * sizeof(glm::mat4);
-        for (GLuint column = 0; column < 4; ++column) {
-            glVertexAttribPointer(GlResources::modelAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                                  Offset(first + column * sizeof(glm::vec4)));
-        }
+        BindMesh(gpu, instanceBuffer, batch.firstInstance);
         if (!gpu.hasColours) {
             glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
         }

@@ -1,5 +1,5 @@
-// The device's shaders. Lighting is one directional light plus ambient (Lambert); fog is linear in the
-// distance to the camera; the sky is not fogged.
+// The device's shaders. Lighting is one directional light plus ambient (Lambert), the sun's share dimmed by
+// its shadow map; fog is linear in the distance to the camera; the sky is not fogged.
 #include "engine/render/GlShaders.h"
 
 namespace engine {
@@ -46,7 +46,51 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFog;
 uniform vec3 uFogColour;
+// Shadows: the cascades' matrices map a world point to its place in the atlas (uv and depth, 0..1);
+// uShadowEnds.xy are the cascades' far ends (m from the camera), z the cascade count (0: off), w 1 for the
+// wide filter. uShadowOffset pushes the looked-up point along the normal by about a texel per cascade.
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix0;
+uniform mat4 uShadowMatrix1;
+uniform vec4 uShadowEnds;
+uniform vec2 uShadowOffset;
+uniform vec4 uShadowTile1;
+uniform vec2 uShadowTexel;
 layout(location = 0) out vec4 oColour;
+
+float SunVisible(vec3 n, float d) {
+    if (uShadowEnds.z < 0.5 || d > uShadowEnds.y) {
+        return 1.0;
+    }
+    bool near = d < uShadowEnds.x || uShadowEnds.z < 1.5;
+    vec4 p = near ? uShadowMatrix0 * vec4(vWorld + n * uShadowOffset.x, 1.0)
+                  : uShadowMatrix1 * vec4(vWorld + n * uShadowOffset.y, 1.0);
+    // The tile this cascade owns in the atlas; a tap outside it would read the other cascade.
+    vec4 tile = near ? vec4(0.0, 0.0, uShadowEnds.z > 1.5 ? 0.5 : 1.0, 1.0) : uShadowTile1;
+    if (p.x < tile.x || p.x > tile.z || p.y < tile.y || p.y > tile.w || p.z > 1.0) {
+        return 1.0;
+    }
+    float lit = 0.0;
+    if (uShadowEnds.w > 0.5) {
+        for (int y = -1; y <= 1; ++y) {
+            for (int x = -1; x <= 1; ++x) {
+                lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
+            }
+        }
+        lit /= 9.0;
+    } else {
+        // Four taps half a texel apart, each filtered by the hardware: a soft edge about two texels wide.
+        lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z));
+        lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z));
+        lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z));
+        lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z));
+        lit *= 0.25;
+    }
+    // The far end of the shadows fades out instead of stopping on a line.
+    float fade = smoothstep(uShadowEnds.y * 0.85, uShadowEnds.y, d);
+    return mix(lit, 1.0, fade);
+}
+
 void main() {
     vec4 albedo = texture(uTexture, vUv) * uColour * vColour;
     vec3 colour = albedo.rgb;
@@ -56,6 +100,9 @@ void main() {
             n = -n;
         }
         float diffuse = max(dot(n, -uLightDirection), 0.0);
+        if (diffuse > 0.0) {
+            diffuse *= SunVisible(n, distance(vWorld, uCameraPosition));
+        }
         colour *= uAmbient + uLightColour * diffuse;
     }
     if (uFog.x > 0.5) {
@@ -77,7 +124,8 @@ void main() {
     // One triangle that covers the screen; the ray is linear in screen space, so interpolating it is exact.
     vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     vRay = uInverseViewProjection * vec4(corner, 1.0, 1.0);
-    gl_Position = vec4(corner, 0.0, 1.0);
+    // On the far plane: drawn after the opaque meshes, the sky shades only what they leave uncovered.
+    gl_Position = vec4(corner, 1.0, 1.0);
 }
 )";
     static const char* fragment = R"(
@@ -87,7 +135,25 @@ uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform samplerCube uFaces;
+// x: sun disc on, y: cloud cover 0..1, z: time (s)
+uniform vec3 uWeather;
+uniform vec3 uSunDirection;  // towards the sun
+uniform vec3 uSunColour;
+uniform vec3 uCloudColour;
 layout(location = 0) out vec4 oColour;
+
+float Hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+float Noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+
 void main() {
     vec3 direction = normalize(vRay.xyz / vRay.w);
     vec3 colour;
@@ -98,7 +164,40 @@ void main() {
     } else {
         colour = mix(uHorizon, uBottom, -direction.y);
     }
+    if (uCube < 0.5 && direction.y > 0.0) {
+        if (uWeather.x > 0.5) {
+            float facing = dot(direction, uSunDirection);
+            float glow = pow(max(facing, 0.0), 24.0) * 0.35;
+            float disc = smoothstep(0.9994, 0.9997, facing);
+            colour = mix(colour + uSunColour * glow, uSunColour * 1.1, disc);
+        }
+        if (uWeather.y > 0.0) {
+            // Clouds on a flat layer overhead, thinning out towards the horizon.
+            vec2 p = direction.xz / (direction.y + 0.12) * 1.6 + vec2(uWeather.z * 0.01, 0.0);
+            float n = Noise(p) * 0.55 + Noise(p * 2.3 + 7.1) * 0.3 + Noise(p * 5.1 + 3.7) * 0.15;
+            float cover = smoothstep(1.0 - uWeather.y, 1.05 - uWeather.y * 0.6, n);
+            cover *= smoothstep(0.0, 0.18, direction.y);
+            vec3 cloud = uCloudColour * mix(0.82, 1.0, smoothstep(0.3, 0.9, n));
+            colour = mix(colour, cloud, cover * 0.9);
+        }
+    }
     oColour = vec4(colour, 1.0);
+}
+)";
+    return {vertex, fragment};
+}
+
+GlShaderSource GlShaders::ShadowDepth() {
+    static const char* vertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+    static const char* fragment = R"(
+void main() {
 }
 )";
     return {vertex, fragment};

@@ -14,8 +14,10 @@ class GlShaders {
 public:
     /// Lit or unlit meshes with a texture, vertex colours, instancing and linear fog.
     static GlShaderSource Mesh();
-    /// A full-screen gradient or cube sky.
+    /// A full-screen gradient or cube sky, with a sun disc and clouds on gradient skies.
     static GlShaderSource Sky();
+    /// Depth only, from the sun, for the shadow map.
+    static GlShaderSource ShadowDepth();
     /// Rain streaks and snow flakes placed on the GPU from their instance number.
     static GlShaderSource Particles();
     /// Interface triangles in pixels.

@@ -10,6 +10,10 @@ namespace engine {
 
 class NullRenderDevice : public RenderDevice {
 public:
+    /// Without `counting` nobody reads the device, so frames are skipped: no draws are counted and
+    /// the stats stay empty. A test that counts draws keeps the default.
+    explicit NullRenderDevice(bool counting = true) : counting(counting) {}
+
     void BeginFrame(int width, int height) override;
     void DrawView(const RenderView& view, const Environment& environment, std::span<const DrawItem> items) override;
     void DrawParticles(const RenderView& view, const ParticleEffect& effect, float time) override;
@@ -19,6 +23,8 @@ public:
     /// A blank (transparent black) picture of the frame's size: nothing is ever drawn.
     Bitmap ReadPixels() override;
     const RenderStats& Stats() const override { return stats; }
+    bool WantsFrames() const override { return counting; }
+    void SetCounting(bool on) { counting = on; }
 
     int FramesEnded() const { return framesEnded; }
     /// This frame's views in the order they came in.
@@ -31,6 +37,7 @@ public:
     const RenderQueue& LastQueue() const { return queue; }
 
 private:
+    bool counting;
     RenderStats stats;
     Environment environment;
     RenderQueue queue;

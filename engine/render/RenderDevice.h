@@ -22,6 +22,7 @@ struct RenderStats {
     int itemsCulled = 0;  ///< draw items outside their view
     int itemsRejected = 0;  ///< draw items with no mesh, no material, a bad submesh or bad indices
     int uiDrawCalls = 0;
+    int shadowDrawCalls = 0;  ///< draws into the shadow map, not counted in drawCalls
     int views = 0;
 };
 
@@ -41,6 +42,9 @@ public:
 
     /// The last frame's picture, top row first.
     virtual Bitmap ReadPixels() = 0;
+    /// False when nobody sees or reads what the device would draw: the render system then gathers
+    /// nothing (no culling, batching or interface painting) and only begins and ends the frame.
+    virtual bool WantsFrames() const { return true; }
     virtual const RenderStats& Stats() const = 0;
 
     static bool SavePng(const Bitmap& image, const std::string& path);

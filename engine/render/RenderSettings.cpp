@@ -24,6 +24,7 @@ Environment RenderSettings::ToEnvironment(const DirectionalLight* light) {
         environment.light.intensity = 0.0f;
     }
     environment.ambient = Vec3(ambientLight);
+    environment.shadows = ShadowsFor(quality);
     environment.fog.enabled = fog;
     environment.fog.colour = Vec3(fogColor);
     environment.fog.start = fogStartDistance;

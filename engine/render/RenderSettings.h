@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Environment.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderQuality.h"
 
 namespace engine {
 
@@ -18,6 +19,9 @@ struct RenderSettings {
     /// A sky material (Material::Skybox); cameras that clear to the sky draw it. Null: they clear to their
     /// background colour instead.
     static inline std::shared_ptr<Material> skybox = Material::Skybox(Sky{}, "Default-Skybox");
+
+    /// The picture quality (shadows). A setting of the player's, not of a scene: Reset() leaves it alone.
+    static inline RenderQuality quality = RenderQuality::Low;
 
     /// Back to the values above, with a fresh default sky.
     static void Reset();

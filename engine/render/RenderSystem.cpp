@@ -43,11 +43,17 @@ void RenderSystem::Render() {
     const int width = std::max(Screen::width, 1);
     const int height = std::max(Screen::height, 1);
     device.BeginFrame(width, height);
+    if (!device.WantsFrames()) {
+        views.clear();
+        device.EndFrame();
+        return;
+    }
 
     CollectItems();
     const Light* light = Light::Current();
     const DirectionalLight sun = light ? light->ToDirectional() : DirectionalLight{};
-    const Environment environment = RenderSettings::ToEnvironment(light ? &sun : nullptr);
+    Environment environment = RenderSettings::ToEnvironment(light ? &sun : nullptr);
+    environment.time = static_cast<float>(Time::time);
     const bool haveSky = RenderSettings::skybox && RenderSettings::skybox->sky;
 
     // Camera order: by depth, and among equal depths the one enabled first draws first.

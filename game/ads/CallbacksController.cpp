@@ -1,6 +1,7 @@
 #include "game/ads/CallbacksController.h"
 
 #include "engine/core/Log.h"
+#include "game/engagement/CoinsAddedPopUp.h"
 #include "game/session/GameEnums.h"
 
 using engine::Log;
@@ -23,11 +24,8 @@ void CallbacksController::VideoRewardCallback(bool isRewarded) {
 }
 
 void CallbacksController::AddCoins(int coins, AdManager::RewardDescType rewardDescType, RewardType rewardType) {
-    if (rewardType != RewardType::WelcomeGift && rewardType != RewardType::WatchVideoAgain) {
-        // Placeholder until the coins pop-up exists: the credit below still happens.
-        Log::Info(engine::Str("------- coins pop-up (", coins, " coins, reason ", static_cast<int>(rewardDescType),
-                              ") not built yet"));
-    }
+    if (rewardType != RewardType::WelcomeGift && rewardType != RewardType::WatchVideoAgain && CoinsAddedPopUp::instance)
+        CoinsAddedPopUp::instance->Open(coins, rewardDescType);
     GameEnums::AddToCoins(coins);
 }
 

@@ -1,38 +1,95 @@
-// PLACEHOLDER: the bridge's calls into the native web-view activity are not built yet; each
-// operation logs so. The callbacks already do what the game expects of them.
 #include "game/config/WebViewController.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/NativeClass.h"
+#include "game/config/ToastView.h"
+#include "game/session/AdManager.h"
 
 namespace game {
 
+using engine::Application;
 using engine::Log;
+
+namespace {
+// The links come from the remote configuration, which fills them on the session controller.
+std::string MgLink() { return AdManager::instance ? AdManager::instance->MgLink : std::string(); }
+std::string ExitLink() { return AdManager::instance ? AdManager::instance->ExitLink : std::string(); }
+}  // namespace
 
 WebViewController::WebViewController() {
     Expose("OpenLink", &WebViewController::OpenLink);
     Expose("ExitApp", &WebViewController::ExitApp);
     Expose("gameHideWebView", &WebViewController::gameHideWebView);
+    Expose("ShowToastView", &WebViewController::ShowToastView);
 }
 
-void WebViewController::Awake() { instance = this; }
-void WebViewController::Start() { Log::Info("------- WebViewController: the web-view activity is not built yet"); }
-void WebViewController::LoadDummyUrls() { Log::Info("------- LoadDummyUrls not built yet"); }
-void WebViewController::ShowToastMsg(const std::string& msg) {
+void WebViewController::Awake() {
+    instance = this;
+    toast_ = ToastView::Create(transform);
+}
+
+void WebViewController::Start() { CallActivity("SetToastObj"); }
+
+bool WebViewController::CallActivity(const std::string& method, const std::vector<std::string>& args) {
+    engine::NativeResult result = engine::NativeClass::Call(activityClass, method, args);
+    if (!result) Log::Warning("------- WebViewActivity." + method + " failed: " + result.error);
+    return result.ok;
+}
+
+bool WebViewController::LoadDummyUrls() {
+    // Both pages load now, so neither waits for the network when it is first shown.
+    bool exitLoaded = CallActivity("LoadDummyExitView", {ExitLink()});
+    bool moreGamesLoaded = CallActivity("LoadDummyMoreGamesView", {MgLink()});
+    return exitLoaded && moreGamesLoaded;
+}
+
+bool WebViewController::ShowToastMsg(const std::string& msg) {
     Log::Info("----------- callToShowToastMsg");
-    Log::Info("------- toast \"" + msg + "\" not built yet");
+    return CallActivity("ShowToastMessage", {msg});
 }
-void WebViewController::ShowMoreGames() { showWebView = true; }
-void WebViewController::BackPressedAction() {
-    if (showWebView) showWebView = false;
-    else if (showExitView) showExitView = false;
-    else showExitView = true;
+
+bool WebViewController::ShowMoreGames() {
+    // The flag follows what was asked for; a failed call is logged and reaches the caller.
+    showWebView = true;
+    return CallActivity("showMoreGamesView", {MgLink(), Application::identifier});
 }
-void WebViewController::OpenLink(const std::string& str) { Log::Info("---------- OpenLink=" + str); }
-void WebViewController::ExitApp(const std::string&) { Log::Info("----------ExitApp---"); }
+
+bool WebViewController::BackPressedAction() {
+    if (showWebView) {
+        bool hidden = CallActivity("hideWebView");
+        showWebView = false;
+        return hidden;
+    }
+    if (showExitView) {
+        bool hidden = CallActivity("hideWebView");
+        showExitView = false;
+        return hidden;
+    }
+    showExitView = true;
+    return CallActivity("showExitView", {ExitLink(), Application::identifier});
+}
+
+void WebViewController::OpenLink(const std::string& str) {
+    Log::Info("---------- OpenLink=" + str);
+    Application::OpenURL("market://details?id=" + str);
+}
+
+void WebViewController::ExitApp(const std::string&) {
+    Log::Info("----------ExitApp---");
+    Application::Quit();
+}
+
 void WebViewController::gameHideWebView(const std::string&) {
     Log::Info("---------- gameHideWebView");
     showWebView = false;
     showExitView = false;
 }
+
+void WebViewController::ShowToastView(const std::string& msg) {
+    if (toast_) toast_->Show(msg);
+}
+
+ToastView* WebViewController::Toast() const { return toast_.Get(); }
 
 }  // namespace game

@@ -1,15 +1,21 @@
 // The game's bridge to the native web-view activity: the more-games and exit pages over the game,
-// the short on-screen messages (toasts), and the activity's calls back into the game.
+// the short on-screen messages (toasts), and the activity's calls back into the game. Every call
+// goes to the activity class by name; a call that fails is logged, and a page that could not be
+// shown leaves its flag clear, so the flags keep mirroring what the activity shows.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 
 namespace game {
 
+class ToastView;
+
 class WebViewController : public engine::Component {
 public:
     static inline engine::Ref<WebViewController> instance;
+    static constexpr const char* activityClass = "com.corvane.webviewhandler.WebViewActivity";
 
     bool showWebView = false;   ///< the more-games web view is showing
     bool showExitView = false;  ///< the exit web view is showing
@@ -18,15 +24,27 @@ public:
     void Awake() override;
     void Start() override;
 
-    void LoadDummyUrls();
-    void ShowToastMsg(const std::string& msg);
-    void ShowMoreGames();
-    void BackPressedAction();
+    // Each returns whether the activity took every call it made.
+    bool LoadDummyUrls();
+    bool ShowToastMsg(const std::string& msg);
+    bool ShowMoreGames();
+    bool BackPressedAction();
 
     // Called back by the activity (through SendMessage, on the main thread).
     void OpenLink(const std::string& str);
     void ExitApp(const std::string& str);
     void gameHideWebView(const std::string& str);
+    /// The desktop activity draws its toasts here.
+    void ShowToastView(const std::string& msg);
+
+    /// The toast surface on this object; null before Awake.
+    ToastView* Toast() const;
+
+private:
+    /// Calls a static method of the activity; logs a failure.
+    static bool CallActivity(const std::string& method, const std::vector<std::string>& args = {});
+
+    engine::Ref<ToastView> toast_;
 };
 
 }  // namespace game

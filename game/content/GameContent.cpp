@@ -20,6 +20,7 @@ void GameContent::Install(const std::string& levelFolder) {
     for (const LevelDefinition& level : levels) {
         content.levels.push_back(LevelBuilder::MakeTemplate(level));
         content.levelTime.push_back(level.time);
+        content.levelNames.push_back(level.name);
     }
     content.trucks = TruckTemplate::All();
     // Each level has its load; the loads take turns when there are fewer of them than levels.

@@ -19,6 +19,7 @@
 #include "game/content/LevelAutopilot.h"
 #include "game/content/LevelDressing.h"
 #include "game/content/RoadPath.h"
+#include "game/content/RoadSurface.h"
 
 using namespace engine;
 
@@ -80,15 +81,21 @@ private:
 
 struct Look {
     Vec4 ground, groundAlt, trunk, crown;
+    Vec4 verge;  ///< multiplies the ground's colour beside the road: trodden earth, slush or gravel
 };
 
 Look ThemeLook(LevelTheme theme) {
     switch (theme) {
-        case LevelTheme::Winter: return {{0.88f, 0.9f, 0.94f, 1}, {0.8f, 0.83f, 0.9f, 1}, {0.35f, 0.27f, 0.2f, 1}, {0.2f, 0.36f, 0.3f, 1}};
-        case LevelTheme::Desert: return {{0.82f, 0.68f, 0.45f, 1}, {0.76f, 0.61f, 0.39f, 1}, {0.45f, 0.36f, 0.22f, 1}, {0.45f, 0.55f, 0.25f, 1}};
+        case LevelTheme::Winter:
+            return {{0.88f, 0.9f, 0.94f, 1}, {0.8f, 0.83f, 0.9f, 1}, {0.35f, 0.27f, 0.2f, 1}, {0.2f, 0.36f, 0.3f, 1},
+                    {0.72f, 0.72f, 0.74f, 1}};
+        case LevelTheme::Desert:
+            return {{0.82f, 0.68f, 0.45f, 1}, {0.76f, 0.61f, 0.39f, 1}, {0.45f, 0.36f, 0.22f, 1}, {0.45f, 0.55f, 0.25f, 1},
+                    {0.8f, 0.78f, 0.8f, 1}};
         case LevelTheme::Summer: break;
     }
-    return {{0.32f, 0.56f, 0.24f, 1}, {0.27f, 0.5f, 0.2f, 1}, {0.42f, 0.29f, 0.17f, 1}, {0.17f, 0.42f, 0.16f, 1}};
+    return {{0.32f, 0.56f, 0.24f, 1}, {0.27f, 0.5f, 0.2f, 1}, {0.42f, 0.29f, 0.17f, 1}, {0.17f, 0.42f, 0.16f, 1},
+            {1.65f, 0.82f, 1.2f, 1}};
 }
 
 GameObject* Child(Transform* parent, const std::string& name, Vec3 position, Vec3 euler = Vec3(0)) {
@@ -160,7 +167,8 @@ GameObject* LevelBuilder::Build(Scene& scene, const LevelDefinition& def) {
             return false;
         }));
     GameObject* road = Child(root->transform, "Road", Vec3(0));
-    static auto asphalt = Material::Textured(Texture::Noise(64, 11, {0.17f, 0.17f, 0.19f, 1}, {0.29f, 0.29f, 0.31f, 1}));
+    static auto asphalt = Material::Textured(RoadSurface::Marked(11, {0.17f, 0.17f, 0.19f, 1}, {0.29f, 0.29f, 0.31f, 1},
+                                                                 {0.95f, 0.95f, 0.92f, 0.9f}));
     static auto concrete = Material::Shared({0.72f, 0.7f, 0.64f, 1});
     road->AddComponent<MeshRenderer>(roadMesh, asphalt)->materials.push_back(concrete);
     std::vector<Vec3> positions;
@@ -197,8 +205,18 @@ GameObject* LevelBuilder::Build(Scene& scene, const LevelDefinition& def) {
     GameObject* ground = Child(root->transform, "Ground", {originX, 0, originZ});
     auto groundMaterial = Material::Textured(Texture::Noise(128, def.seed, look.groundAlt, look.ground, 12),
                                              {cols * terrainCell / 24, rows * terrainCell / 24});
-    ground->AddComponent<MeshRenderer>(std::make_shared<Mesh>(MeshBuilder::Heightfield(rows, cols, terrainCell, heights)),
-                                       groundMaterial);
+    auto groundMesh = std::make_shared<Mesh>(MeshBuilder::Heightfield(rows, cols, terrainCell, heights));
+    // The verge: the ground beside the road blends into trodden earth (slush, gravel) over a few metres.
+    std::vector<Vec4> tints(heights.size(), Vec4(1));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            float distance = 0, roadY = 0;
+            if (!index.Nearest(originX + c * terrainCell, originZ + r * terrainCell, distance, roadY)) continue;
+            float verge = 1 - glm::smoothstep(flatReach - 1, flatReach + 5, distance);
+            tints[static_cast<size_t>(r) * cols + c] = glm::mix(Vec4(1), look.verge, verge);
+        }
+    groundMesh->SetColours(std::move(tints));
+    ground->AddComponent<MeshRenderer>(groundMesh, groundMaterial);
     ground->AddComponent<TerrainCollider>()->SetHeights(rows, cols, terrainCell, heights);
     if (makeFailZone) makeFailZone(*ground);
 

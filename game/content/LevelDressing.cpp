@@ -16,6 +16,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "game/content/RoadSurface.h"
 #include "game/world/ChangeTexture.h"
 #include "game/world/DinoModel.h"
 #include "game/world/RoadHazards.h"
@@ -199,8 +200,11 @@ void AddLook(GameObject& root, const LevelDefinition& level, const LevelSite& si
     };
     look->Ground_Summer = ground({0.27f, 0.5f, 0.2f, 1}, {0.32f, 0.56f, 0.24f, 1});
     look->Ground_Winter = ground({0.8f, 0.83f, 0.9f, 1}, {0.88f, 0.9f, 0.94f, 1});
-    look->Road_Summer = Material::Textured(Texture::Noise(64, 11, {0.17f, 0.17f, 0.19f, 1}, {0.29f, 0.29f, 0.31f, 1}));
-    look->Road_Winter = Material::Textured(Texture::Noise(64, 12, {0.3f, 0.31f, 0.34f, 1}, {0.55f, 0.57f, 0.62f, 1}));
+    look->Road_Summer = Material::Textured(
+        RoadSurface::Marked(11, {0.17f, 0.17f, 0.19f, 1}, {0.29f, 0.29f, 0.31f, 1}, {0.95f, 0.95f, 0.92f, 0.9f}));
+    // Snow on the road leaves the paint showing only here and there.
+    look->Road_Winter = Material::Textured(
+        RoadSurface::Marked(12, {0.3f, 0.31f, 0.34f, 1}, {0.55f, 0.57f, 0.62f, 1}, {0.95f, 0.82f, 0.3f, 0.55f}));
     look->Wall_Summer = Material::Shared({0.72f, 0.7f, 0.64f, 1});
     look->Wall_Winter = Material::Shared({0.85f, 0.87f, 0.9f, 1});
     look->Cliff_Summer = Material::Shared({0.5f, 0.47f, 0.42f, 1});
@@ -210,6 +214,8 @@ void AddLook(GameObject& root, const LevelDefinition& level, const LevelSite& si
     Sky snow;
     snow.top = {0.55f, 0.62f, 0.72f};
     snow.horizon = {0.86f, 0.88f, 0.92f};
+    snow.clouds = 0.85f;  // overcast: no sun, low grey cloud
+    snow.cloudColour = {0.78f, 0.8f, 0.84f};
     look->Snow_Skybox = Material::Skybox(snow, "SnowSky");
     look->ThemeCount = level.theme == LevelTheme::Winter ? 1 : level.theme == LevelTheme::Summer ? 0 : 2;
     look->GroundObj = site.ground;
@@ -218,10 +224,15 @@ void AddLook(GameObject& root, const LevelDefinition& level, const LevelSite& si
     // The sky by level number: this level's entry, by its theme.
     auto* skies = root.AddComponent<skibokschange>();
     skies->skyboxes.resize(static_cast<size_t>(level.number) + 1);
+    // Summer and desert skies have the sun and drifting clouds; winter's stays overcast.
     Sky sky;
+    sky.sunDisc = true;
+    sky.clouds = 0.45f;
     if (level.theme == LevelTheme::Desert) {
         sky.top = {0.45f, 0.55f, 0.75f};
         sky.horizon = {0.9f, 0.8f, 0.62f};
+        sky.clouds = 0.25f;
+        sky.cloudColour = {1.0f, 0.95f, 0.88f};
     } else if (level.theme == LevelTheme::Winter) {
         sky = snow;
     }

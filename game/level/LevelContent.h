@@ -3,6 +3,7 @@
 // level scene does not need to know where the content comes from.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -15,6 +16,7 @@ struct LevelContent {
     std::vector<engine::Template> cargo;   ///< entry n-1 rides in level n
     std::vector<engine::Template> themes;
     std::vector<float> levelTime;          ///< s, entry n-1 is level n's time budget
+    std::vector<std::string> levelNames;   ///< entry n-1 is level n's name, for the loading page
 };
 
 using LevelContentProvider = std::function<LevelContent()>;

@@ -232,10 +232,70 @@ Shape IconShape(MenuArt::Icon icon) {
                 return std::min(Box(p, {-0.18f, 0}, {0.52f, 0.4f}, 0.1f),
                                 Polygon(p, {{0.4f, 0}, {0.86f, 0.38f}, {0.86f, -0.38f}}));
             };
+        case I::Pause:
+            return [](Vec2 p) { return std::min(Box(p, {-0.28f, 0}, {0.15f, 0.6f}, 0.05f), Box(p, {0.28f, 0}, {0.15f, 0.6f}, 0.05f)); };
+        case I::Camera:
+            return [](Vec2 p) {
+                float body = Box(p, {0, -0.1f}, {0.78f, 0.48f}, 0.12f);
+                float hump = Box(p, {-0.2f, 0.44f}, {0.26f, 0.14f}, 0.05f);
+                float lens = std::min(Ring(p, {0.05f, -0.1f}, 0.3f, 0.07f), Circle(p, {0.05f, -0.1f}, 0.13f));
+                return std::min(std::max(std::min(body, hump), -Circle(p, {0.05f, -0.1f}, 0.38f)), lens);
+            };
+        case I::Clock:
+            return [](Vec2 p) {
+                float face = Ring(p, {0, 0}, 0.72f, 0.11f);
+                float hands = std::min(Segment(p, {0, 0}, {0, 0.46f}, 0.08f), Segment(p, {0, 0}, {0.32f, -0.12f}, 0.08f));
+                return std::min(face, hands);
+            };
+        case I::Flag:
+            return [](Vec2 p) {
+                float pole = Box(p, {-0.52f, 0}, {0.07f, 0.82f}, 0.03f);
+                float cloth = Polygon(p, {{-0.46f, 0.78f}, {0.72f, 0.46f}, {-0.46f, 0.1f}});
+                return std::min(pole, cloth);
+            };
+        case I::Medal:
+            return [](Vec2 p) {
+                float ribbon = std::min(Polygon(p, {{-0.5f, 0.95f}, {-0.18f, 0.95f}, {0.1f, 0.2f}, {-0.2f, 0.2f}}),
+                                        Polygon(p, {{0.5f, 0.95f}, {0.18f, 0.95f}, {-0.1f, 0.2f}, {0.2f, 0.2f}}));
+                auto star = StarPoints({0, -0.28f}, 0.3f, 0.13f);
+                float disc = std::max(Circle(p, {0, -0.28f}, 0.56f), -Polygon(p, star));
+                return std::min(ribbon, disc);
+            };
+        case I::Retry:
+            return [](Vec2 p) {
+                float arc = std::max(Ring(p, {0, 0}, 0.56f, 0.13f), -(p.x > 0 && p.y > 0 ? std::min(p.x, p.y) : -1.0f));
+                float head = Polygon(p, {{0.2f, 0.86f}, {0.72f, 0.56f}, {0.2f, 0.26f}});
+                return std::min(arc, head);
+            };
         case I::Coin:
-        case I::Lock: break;
+        case I::Lock:
+        case I::Accelerator:
+        case I::BrakePedal: break;
     }
     return {};
+}
+
+/// A foot pedal seen from the driver's seat: a steel plate with rubber ribs. The accelerator is
+/// tall and narrow, the brake wide.
+Bitmap DrawPedal(int size, bool accelerator) {
+    Bitmap b(size, size);
+    Sketch s = IconSketch(b);
+    const Vec4 outline{0.06f, 0.06f, 0.08f, 0.9f}, steelLight{0.86f, 0.88f, 0.92f, 1}, steelDeep{0.46f, 0.49f, 0.55f, 1};
+    const Vec4 rubber{0.13f, 0.14f, 0.17f, 1};
+    const Vec2 half = accelerator ? Vec2(0.44f, 0.84f) : Vec2(0.8f, 0.5f);
+    const Vec2 centre = accelerator ? Vec2(0, -0.06f) : Vec2(0, -0.1f);
+    Shape plate = [=](Vec2 p) { return Box(p, centre, half, 0.16f); };
+    s.Fill(plate, outline, 0.07f);
+    s.Fill(plate, [&](Vec2 p) { return Mix(steelDeep, steelLight, (p.y - centre.y + half.y) / (2 * half.y)); });
+    const int ribs = accelerator ? 6 : 4;
+    for (int i = 0; i < ribs; ++i) {
+        float y = centre.y - half.y + (2 * half.y) * (i + 0.75f) / (ribs + 0.5f);
+        s.Fill([=](Vec2 p) { return Box(p, {centre.x, y}, {half.x - 0.14f, 0.045f}, 0.04f); }, rubber);
+    }
+    // A glint along the plate's top edge.
+    s.Fill([=](Vec2 p) { return Box(p, {centre.x, centre.y + half.y - 0.08f}, {half.x - 0.12f, 0.025f}, 0.02f); },
+           {1, 1, 1, 0.55f});
+    return b;
 }
 
 Bitmap DrawCoin(int size) {
@@ -274,6 +334,8 @@ Bitmap DrawLock(int size) {
 Bitmap DrawIcon(MenuArt::Icon icon, int size) {
     if (icon == MenuArt::Icon::Coin) return DrawCoin(size);
     if (icon == MenuArt::Icon::Lock) return DrawLock(size);
+    if (icon == MenuArt::Icon::Accelerator || icon == MenuArt::Icon::BrakePedal)
+        return DrawPedal(size, icon == MenuArt::Icon::Accelerator);
     Bitmap b(size, size);
     Sketch s = IconSketch(b);
     Shape shape = IconShape(icon);

@@ -16,7 +16,7 @@ class MenuArt {
 public:
     enum class Icon {
         Coin, Lock, Gear, SoundOn, SoundOff, Home, Left, Right, Star, Cart, Gift, Play, Check, Share,
-        Trophy, Podium, Games, Video
+        Trophy, Podium, Games, Video, Pause, Camera, Clock, Flag, Medal, Retry, Accelerator, BrakePedal
     };
 
     /// A rounded, outlined face with a light top and a darker lip at the bottom, in `colour`.
@@ -24,8 +24,8 @@ public:
     /// A rounded panel with an outline; `fill` runs from `fill` at the top to `bottom` below.
     static std::shared_ptr<engine::Texture> Panel(int width, int height, int radius, engine::Vec4 fill,
                                                   engine::Vec4 bottom, engine::Vec4 border);
-    /// A square icon. The coin and the lock carry their own colours; the others are drawn white, so an
-    /// image's colour tints them.
+    /// A square icon. The coin, the lock and the two pedals carry their own colours; the others are drawn
+    /// white, so an image's colour tints them.
     static std::shared_ptr<engine::Texture> IconPicture(Icon icon, int size);
     /// Sky, sun, mountains, hills and a winding road: the backdrop of the menu pages.
     static std::shared_ptr<engine::Texture> Landscape(int width, int height);

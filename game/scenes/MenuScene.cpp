@@ -1,14 +1,20 @@
 #include "game/scenes/MenuScene.h"
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/menus/MenuPageHandler.h"
 #include "game/menus/MenuWidgets.h"
 #include "game/scenes/UiKit.h"
+#include "game/session/QualitySetting.h"
 
 using namespace engine;
 
@@ -59,13 +65,32 @@ void BuildMenuPage(Transform* root, MenuPageHandler* handler) {
     }
 }
 
+/// The picture quality: each press takes the next of low, medium and high, used at once and saved.
+void AddQualityRow(Transform* card, float y) {
+    MenuWidgets::Picture(card, "QualityIcon", MenuArt::IconPicture(Icon::Camera, 96), top, {-210, y}, {64, 64});
+    MenuWidgets::Label(card, "QualityLabel", "Quality", 40, top, {-90, y}, {200, 60});
+    auto word = [] {
+        std::string name = QualityName(RenderSettings::quality);
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    Button* button = MenuWidgets::BigButton(card, "QualityBtn", word(), top, {150, y}, {200, 76}, Palette::blue);
+    std::vector<Ref<Text>> texts;
+    for (Text* text : button->gameObject->GetComponentsInChildren<Text>(true)) texts.emplace_back(text);
+    button->onClick.Add([texts, word] {
+        QualitySetting::Choose(QualitySetting::Next(RenderSettings::quality));
+        for (const Ref<Text>& text : texts)
+            if (text) text->text = word();
+    });
+}
+
 void BuildSettingsPage(Transform* root, MenuPageHandler* handler) {
     GameObject* page = Page(root, "SettingsPage");
     handler->SettingsPage = page;
     // The veil takes the touches, so the menu below cannot be pressed through it.
     auto* veil = page->AddComponent<Image>();
     veil->color = {0.02f, 0.03f, 0.08f, 0.6f};
-    Image* card = MenuWidgets::Card(page->transform, "SettingsCard", centre, {0, -10}, {660, 520});
+    Image* card = MenuWidgets::Card(page->transform, "SettingsCard", centre, {0, -10}, {660, 610});
     Transform* t = card->transform;
     MenuWidgets::Label(t, "Title", "SETTINGS", 58, top, {0, -62}, {600, 80});
 
@@ -78,6 +103,7 @@ void BuildSettingsPage(Transform* root, MenuPageHandler* handler) {
     handler->SoundONBtn = on->gameObject;
     handler->SoundOFFBtn = off->gameObject;
     off->gameObject->SetActive(false);
+    AddQualityRow(t, -258);
 
     Bind(MenuWidgets::BigButton(t, "MoreGamesBtn", "MORE GAMES", centre, {-150, -30}, {270, 84}, Palette::orange, Icon::Games),
          handler);

@@ -19,14 +19,20 @@
 #include "engine/render/WeatherEffect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/config/LCMoreGames.h"
 #include "game/content/LevelBuilder.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelContent.h"
 #include "game/level/LevelFailScript.h"
+#include "game/level/LevelPageEffects.h"
 #include "game/level/TapTutorial.h"
 #include "game/level/TutorialScript.h"
 #include "game/menus/LevelSelectionHandler.h"
+#include "game/menus/MenuWidgets.h"
+#include "game/session/GameEnums.h"
+#include "engine/core/Prefs.h"
 #include "game/scenes/UiKit.h"
+#include "game/session/QualitySetting.h"
 #include "game/world/cameras/DriverLook.h"
 #include "game/ui/ButtonAnimation.h"
 #include "game/world/cameras/CameraTouchMovementControl.h"
@@ -43,12 +49,7 @@ namespace {
 using namespace ui::anchor;
 
 
-// The driving pads: dark glass, so they show on snow as well as on grass and road.
-const Vec4 pad{0.08f, 0.1f, 0.13f, 0.45f};
-const Vec4 danger{0.85f, 0.25f, 0.2f, 1};
-const Vec4 quiet{0.35f, 0.38f, 0.45f, 1};
 const Vec4 gold{0.98f, 0.72f, 0.16f, 1};
-const Vec4 ink{0.1f, 0.1f, 0.12f, 1};
 
 /// Scores a completed level may draw, coins.
 const std::vector<int> scoreTable{400, 600, 800, 1000, 1200, 1500};
@@ -126,6 +127,8 @@ World BuildWorld(Scene& scene) {
     Sky sky;
     sky.top = {0.16f, 0.36f, 0.74f};
     sky.horizon = {0.68f, 0.82f, 0.96f};
+    sky.sunDisc = true;
+    sky.clouds = 0.45f;
     RenderSettings::skybox = Material::Skybox(sky, "LevelSky");
     // The level's ground becomes its fail zone, whichever content builds it.
     LevelBuilder::makeFailZone = [](GameObject& ground) {
@@ -156,6 +159,11 @@ World BuildWorld(Scene& scene) {
 
 // ---- interface helpers --------------------------------------------------------------------
 
+using Icon = MenuArt::Icon;
+using Palette = MenuWidgets::Palette;
+
+int Px(float units) { return std::max(1, static_cast<int>(units + 0.5f)); }
+
 /// A button whose presses go to the level's dispatcher under its own name, with the press motion.
 Button* Dispatching(Button* button, GameManager* level) {
     Ref<GameManager> target(level);
@@ -163,49 +171,60 @@ Button* Dispatching(Button* button, GameManager* level) {
     button->onClick.Add([target, name] {
         if (target) target->ButtonClickEvents(name);
     });
-    button->gameObject->AddComponent<ButtonAnimation>();
+    if (!button->gameObject->GetComponent<ButtonAnimation>()) button->gameObject->AddComponent<ButtonAnimation>();
     return button;
 }
 
-Text* Label(Transform* parent, const std::string& name, const std::string& text, int size, Vec2 anchor, Vec2 position,
-            Vec2 box, TextAnchor alignment = TextAnchor::MiddleCenter, Vec4 colour = ui::Colors::text) {
-    Text* label = ui::MakeText(parent, name, text, size, anchor, position, box);
+/// A text that the game rewrites (no drop shadow: it would keep the old words).
+Text* Live(Transform* parent, const std::string& name, const std::string& text, int size, Vec2 anchor, Vec2 position,
+           Vec2 box, Vec4 colour = Palette::white, TextAnchor alignment = TextAnchor::MiddleCenter) {
+    Text* label = MenuWidgets::Label(parent, name, text, size, anchor, position, box, false, colour);
     label->alignment = alignment;
-    label->color = colour;
     return label;
 }
 
-/// A modal page: a dim backdrop over everything and its "PopUp" panel, which slides in.
+/// A dark pill with a gold rim, as the menus' coin badge, for the heads-up display's readouts.
+Image* Badge(Transform* parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size) {
+    Image* badge = ui::MakePanel(parent, name, anchor, position, size, Palette::white);
+    badge->sprite = MenuArt::Panel(Px(size.x), Px(size.y), Px(size.y / 2), {0.07f, 0.08f, 0.12f, 0.82f},
+                                   {0.04f, 0.05f, 0.08f, 0.82f}, Palette::panelBorder);
+    badge->raycastTarget = false;
+    return badge;
+}
+
+/// A modal page: a dim backdrop over everything and its "PopUp" panel, which slides in, under a ribbon with
+/// the title.
 struct Page {
     GameObject* page;
     Transform* panel;
 };
 
-Page MakePage(Transform* parent, const std::string& name, Vec2 size, const std::string& title, Vec4 titleColour) {
-    Image* backdrop = ui::MakeFullScreen(parent, name, ui::Colors::dim);
-    Image* panel = ui::MakePanel(backdrop->transform, "PopUp", centre, {0, 0}, size, ui::Colors::panel);
-    Image* band = ui::MakePanel(panel->transform, "TitleBand", top, {0, -44}, {size.x, 88}, titleColour);
-    band->raycastTarget = false;
-    Label(band->transform, "Title", title, 46, centre, {0, 0}, {size.x - 40, 80})->bold = true;
+Page MakePage(Transform* parent, const std::string& name, Vec2 size, const std::string& title, Vec4 ribbon) {
+    Image* backdrop = ui::MakeFullScreen(parent, name, {0.02f, 0.03f, 0.08f, 0.62f});
+    Image* panel = MenuWidgets::Card(backdrop->transform, "PopUp", centre, {0, 0}, size);
+    Vec2 band{std::min(size.x - 60, 520.0f), 92};
+    MenuWidgets::Picture(panel->transform, "TitleBand", MenuArt::ButtonFace(Px(band.x), Px(band.y), ribbon), top, {0, 0},
+                         band);
+    MenuWidgets::Label(panel->transform, "Title", title, 46, top, {0, 2}, {band.x - 30, 80});
     return {backdrop->gameObject, panel->transform};
 }
 
 /// A line "name ...... value" on a result page; returns the value text.
 Text* ResultRow(Transform* panel, const std::string& name, const std::string& caption, float y, float width) {
-    Image* row = ui::MakePanel(panel, name + "Row", top, {0, y}, {width, 54}, {1, 1, 1, 0.06f});
+    Image* row = ui::MakePanel(panel, name + "Row", top, {0, y}, {width, 50}, {1, 1, 1, 1});
+    row->sprite = MenuArt::Panel(Px(width), 50, 14, {1, 1, 1, 0.08f}, {1, 1, 1, 0.03f}, {1, 1, 1, 0.12f});
     row->raycastTarget = false;
-    Label(row->transform, "Caption", caption, 30, {0, 0.5f}, {width * 0.3f, 0}, {width * 0.5f, 50}, TextAnchor::MiddleLeft);
-    return Label(row->transform, name, "0", 32, {1, 0.5f}, {-width * 0.25f, 0}, {width * 0.4f, 50}, TextAnchor::MiddleRight,
-                 gold);
+    Live(row->transform, "Caption", caption, 28, {0, 0.5f}, {width * 0.3f, 0}, {width * 0.5f, 46}, Palette::white,
+         TextAnchor::MiddleLeft);
+    return Live(row->transform, name, "0", 30, {1, 0.5f}, {-width * 0.25f, 0}, {width * 0.4f, 46}, Palette::gold,
+                TextAnchor::MiddleRight);
 }
 
 /// "Coins", a coin and the balance, centred on a page at `y` from its top; returns the balance text.
 Text* CoinLine(Transform* panel, const std::string& name, float y) {
-    Label(panel, "CoinsCaption", "Coins", 28, top, {-110, y}, {200, 44}, TextAnchor::MiddleRight);
-    Image* coin = ui::MakePanel(panel, "Coin", top, {25, y}, {34, 34}, gold);
-    coin->sprite = Disc();
-    coin->raycastTarget = false;
-    return Label(panel, name, "0", 34, top, {172, y}, {240, 44}, TextAnchor::MiddleLeft, gold);
+    Badge(panel, name + "Badge", top, {0, y}, {300, 66});
+    MenuWidgets::Picture(panel, "Coin", MenuArt::IconPicture(Icon::Coin, 96), top, {-112, y}, {70, 70});
+    return Live(panel, name, "0", 36, top, {24, y}, {220, 56}, Palette::gold);
 }
 
 // ---- driving screen -----------------------------------------------------------------------
@@ -217,6 +236,15 @@ struct DrivingScreen {
     vehicle::TouchDriveControls* drive = nullptr;
     GameObject* cockpit = nullptr;
 };
+
+/// A pedal the driver presses: its picture takes the touches, and it sinks a little while held.
+Button* Pedal(Transform* parent, const std::string& name, Icon picture, Vec2 position, float side) {
+    Image* face = ui::MakePanel(parent, name, bottomRight, position, {side, side}, Palette::white);
+    face->sprite = MenuArt::IconPicture(picture, 192);
+    auto* button = face->gameObject->AddComponent<Button>();
+    face->gameObject->AddComponent<ButtonAnimation>();
+    return button;
+}
 
 DrivingScreen BuildDrivingScreen(Scene& scene, GameManager* level) {
     DrivingScreen screen;
@@ -239,19 +267,26 @@ DrivingScreen BuildDrivingScreen(Scene& scene, GameManager* level) {
     screen.cockpit = cockpit->gameObject;
     screen.cockpit->SetActive(false);
 
-    // The level and the time left, top centre.
+    // The level, the balance and the time left, in badges along the top.
     int number = std::max(1, LevelSelectionHandler::LevelToLoad);
-    Image* levelTag = ui::MakePanel(hud->transform, "LevelTag", {0, 1}, {110, -50}, {180, 60}, ui::Colors::panel);
-    levelTag->raycastTarget = false;
-    Label(levelTag->transform, "LevelText", "Level " + std::to_string(number), 30, centre, {0, 0}, {170, 56})->bold = true;
-    Image* timerBack = ui::MakePanel(hud->transform, "TimerPanel", top, {0, -50}, {220, 72}, ui::Colors::panel);
-    timerBack->raycastTarget = false;
-    screen.timer = Label(timerBack->transform, "TimerText", "00:00", 44, centre, {0, 0}, {210, 66});
-    screen.timer->bold = true;
+    Image* levelTag = Badge(hud->transform, "LevelTag", topLeft, {125, -48}, {210, 64});
+    MenuWidgets::Picture(levelTag->transform, "FlagIcon", MenuArt::IconPicture(Icon::Flag, 96), left, {34, 0}, {42, 42},
+                         Palette::gold);
+    Live(levelTag->transform, "LevelText", "Level " + std::to_string(number), 30, centre, {20, 0}, {150, 56});
+    MenuWidgets::CoinBadge(hud->transform, "CoinBadge", topLeft, {125, -122}, 210)->text =
+        std::to_string(Prefs::GetInt(GameEnums::TotalCoins));
+    Image* timerBack = Badge(hud->transform, "TimerPanel", top, {0, -50}, {250, 78});
+    MenuWidgets::Picture(timerBack->transform, "ClockIcon", MenuArt::IconPicture(Icon::Clock, 96), left, {40, 0}, {48, 48});
+    screen.timer = Live(timerBack->transform, "TimerText", "00:00", 44, centre, {22, 0}, {180, 70});
+    auto* badge = timerBack->gameObject->AddComponent<TimerBadge>();
+    badge->timer = screen.timer;
+    badge->face = timerBack;
 
-    screen.pause = Dispatching(ui::MakeButton(hud->transform, "PauseBtn", "II", topRight, {-70, -60}, {96, 96}, quiet), level);
-    screen.camera = ui::MakeButton(hud->transform, "CameraBtn", "View", topRight, {-70, -170}, {96, 96}, quiet);
-    screen.camera->gameObject->AddComponent<ButtonAnimation>();
+    screen.pause = Dispatching(MenuWidgets::RoundButton(hud->transform, "PauseBtn", Icon::Pause, topRight, {-70, -62}, 100,
+                                                        Palette::blue),
+                               level);
+    screen.camera = MenuWidgets::RoundButton(hud->transform, "CameraBtn", Icon::Camera, topRight, {-70, -176}, 100,
+                                             Palette::orange);
     Ref<GameManager> target(level);
     screen.camera->onClick.Add([target] {
         if (target) target->CameraButtonClicked();
@@ -262,79 +297,107 @@ DrivingScreen BuildDrivingScreen(Scene& scene, GameManager* level) {
     screen.drive = canvas->AddComponent<vehicle::TouchDriveControls>();
     Image* panel = ui::MakeFullScreen(canvas->transform, "DriveControls", {0, 0, 0, 0});
     panel->raycastTarget = false;
-    screen.drive->steerLeft = ui::MakeButton(panel->transform, "SteerLeftBtn", "<", bottomLeft, {110, 110}, {150, 150}, pad);
-    screen.drive->steerRight = ui::MakeButton(panel->transform, "SteerRightBtn", ">", bottomLeft, {290, 110}, {150, 150}, pad);
-    screen.drive->brake = ui::MakeButton(panel->transform, "BrakeBtn", "Brake", bottomRight, {-290, 100}, {150, 130}, pad);
-    screen.drive->accelerate = ui::MakeButton(panel->transform, "AccelerateBtn", "Go", bottomRight, {-110, 120}, {150, 170}, pad);
+    screen.drive->steerLeft = MenuWidgets::RoundButton(panel->transform, "SteerLeftBtn", Icon::Left, bottomLeft, {110, 110},
+                                                       140, Palette::blue);
+    screen.drive->steerRight = MenuWidgets::RoundButton(panel->transform, "SteerRightBtn", Icon::Right, bottomLeft,
+                                                        {280, 110}, 140, Palette::blue);
+    screen.drive->brake = Pedal(panel->transform, "BrakeBtn", Icon::BrakePedal, {-300, 100}, 170);
+    screen.drive->accelerate = Pedal(panel->transform, "AccelerateBtn", Icon::Accelerator, {-110, 120}, 200);
     screen.drive->panel = panel->gameObject;
     return screen;
 }
 
 // ---- pages --------------------------------------------------------------------------------
 
-void BuildPages(Scene& scene, GameManager* level) {
+void BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budgets) {
     GameObject* canvas = ui::MakeCanvas(scene, "PagesCanvas", 20);
     Transform* root = canvas->transform;
+    Ref<GameManager> target(level);
 
     // Pause: the balance and the ways on.
-    Page pause = MakePage(root, "PausePopup", {560, 420}, "Paused", quiet);
-    level->Pause_TotalScoreText = CoinLine(pause.panel, "Pause_TotalScoreText", -130);
-    Dispatching(ui::MakeButton(pause.panel, "ResumeBtn", "Resume", top, {0, -215}, {380, 90}), level);
-    Dispatching(ui::MakeButton(pause.panel, "RetryBtn_Pause", "Retry", bottom, {-100, 65}, {180, 80}, quiet), level);
-    Dispatching(ui::MakeButton(pause.panel, "HomeBtn", "Home", bottom, {100, 65}, {180, 80}, quiet), level);
+    Page pause = MakePage(root, "PausePopup", {580, 440}, "PAUSED", Palette::blue);
+    level->Pause_TotalScoreText = CoinLine(pause.panel, "Pause_TotalScoreText", -118);
+    Dispatching(MenuWidgets::BigButton(pause.panel, "ResumeBtn", "RESUME", top, {0, -225}, {380, 96}, Palette::play, Icon::Play),
+                level);
+    Dispatching(MenuWidgets::BigButton(pause.panel, "RetryBtn_Pause", "RETRY", bottom, {-110, 70}, {210, 84}, Palette::orange,
+                                       Icon::Retry),
+                level);
+    Dispatching(MenuWidgets::BigButton(pause.panel, "HomeBtn", "HOME", bottom, {110, 70}, {210, 84}, Palette::red, Icon::Home),
+                level);
     level->PausePopup = pause.page;
 
     // Resume: the continue offer with its countdown ring.
-    Page resume = MakePage(root, "WatchVideoPopup", {600, 540}, "Continue?", danger);
-    level->ResumeReasonText = Label(resume.panel, "ReasonText", "Cargo lost!", 36, top, {0, -130}, {560, 50});
-    Label(resume.panel, "OfferText", "Watch a video to keep driving", 26, top, {0, -175}, {560, 40});
-    Image* ringBack = ui::MakePanel(resume.panel, "CountdownBack", centre, {0, -5}, {140, 140}, {0, 0, 0, 0.45f});
+    Page resume = MakePage(root, "WatchVideoPopup", {620, 560}, "CONTINUE?", Palette::red);
+    level->ResumeReasonText = Live(resume.panel, "ReasonText", "Cargo lost!", 36, top, {0, -112}, {560, 50});
+    MenuWidgets::Label(resume.panel, "OfferText", "Watch a video to keep driving", 26, top, {0, -158}, {560, 40});
+    Image* ringBack = ui::MakePanel(resume.panel, "CountdownBack", centre, {0, -10}, {150, 150}, {0, 0, 0, 0.5f});
     ringBack->sprite = Disc();
-    Image* ring = ui::MakePanel(ringBack->transform, "Resumefillimg", centre, {0, 0}, {140, 140}, gold);
+    Image* ring = ui::MakePanel(ringBack->transform, "Resumefillimg", centre, {0, 0}, {150, 150}, Palette::gold);
     ring->sprite = Disc();
     ring->type = Image::Type::Filled;
     ring->fillMethod = Image::FillMethod::Radial360;
     ring->fillOrigin = 2;
     ring->fillClockwise = false;
-    Image* hole = ui::MakePanel(ringBack->transform, "CountdownFace", centre, {0, 0}, {104, 104}, ui::Colors::panel);
+    Image* hole = ui::MakePanel(ringBack->transform, "CountdownFace", centre, {0, 0}, {112, 112}, {0.1f, 0.12f, 0.2f, 1});
     hole->sprite = Disc();
-    level->ResumeCountText = Label(hole->transform, "ResumeCountText", "5", 54, centre, {0, 0}, {100, 80});
-    level->ResumeCountText->bold = true;
+    level->ResumeCountText = Live(hole->transform, "ResumeCountText", "5", 58, centre, {0, 0}, {100, 80});
     level->Resumefillimg = ring;
-    Button* watch = ui::MakeButton(resume.panel, "WatchVideoBtn", "Watch video", bottom, {0, 130}, {380, 90}, gold);
-    watch->gameObject->GetComponentInChildren<Text>(true)->color = ink;
+    Button* watch = MenuWidgets::BigButton(resume.panel, "WatchVideoBtn", "WATCH VIDEO", bottom, {0, 140}, {400, 96},
+                                           Palette::play, Icon::Video);
     Dispatching(watch, level);
-    Ref<GameManager> target(level);
     watch->onClick.Add([target] {
         if (target) target->Watchvideobuttonclicked();
     });
-    Dispatching(ui::MakeButton(resume.panel, "CloseBtn", "No thanks", bottom, {0, 50}, {220, 56}, quiet), level);
+    Dispatching(MenuWidgets::BigButton(resume.panel, "CloseBtn", "NO THANKS", bottom, {0, 52}, {240, 60}, Palette::blue), level);
     level->WatchVideoPopup = resume.page;
 
-    // Complete: what the level paid and the balance.
-    Page complete = MakePage(root, "LevelCompletePopup", {720, 600}, "Level Complete!", ui::Colors::button);
-    level->LevelsScoreText = ResultRow(complete.panel, "LevelsScoreText", "Score", -130, 600);
-    level->LC_LevelRewardsText = ResultRow(complete.panel, "LC_LevelRewardsText", "Level reward", -192, 600);
-    level->LC_CoinsText = ResultRow(complete.panel, "LC_CoinsText", "Coins earned", -254, 600);
-    level->LC_TotalScoreText = ResultRow(complete.panel, "LC_TotalScoreText", "Balance", -316, 600);
-    Button* doubled = ui::MakeButton(complete.panel, "GetDoubleCoinsBtn", "Double coins", bottom, {0, 160}, {380, 80}, gold);
-    doubled->gameObject->GetComponentInChildren<Text>(true)->color = ink;
+    // Complete: stars or a medal by the time left, the coins rolling up, what the level paid and the balance.
+    Page complete = MakePage(root, "LevelCompletePopup", {760, 640}, "LEVEL COMPLETE!", Palette::play);
+    auto* stars = complete.page->AddComponent<ResultStars>();
+    stars->budgets = budgets;
+    for (int i = 0; i < 3; ++i) {
+        float x = (i - 1) * 96.0f, y = i == 1 ? -112.0f : -124.0f, side = i == 1 ? 92.0f : 76.0f;
+        stars->stars.push_back(MenuWidgets::Picture(complete.panel, "Star" + std::to_string(i + 1),
+                                                    MenuArt::IconPicture(Icon::Star, 128), top, {x, y}, {side, side}));
+    }
+    stars->medal = MenuWidgets::Picture(complete.panel, "Medal", MenuArt::IconPicture(Icon::Medal, 128), top, {270, -120},
+                                        {90, 90});
+    MenuWidgets::Picture(complete.panel, "RollCoin", MenuArt::IconPicture(Icon::Coin, 96), top, {-120, -196}, {56, 56});
+    auto* roll = complete.page->AddComponent<CoinRollUp>();
+    roll->shown = Live(complete.panel, "CoinsRollText", "+0", 44, top, {30, -196}, {260, 60}, Palette::gold);
+    level->LevelsScoreText = ResultRow(complete.panel, "LevelsScoreText", "Score", -256, 620);
+    level->LC_LevelRewardsText = ResultRow(complete.panel, "LC_LevelRewardsText", "Level reward", -310, 620);
+    level->LC_CoinsText = ResultRow(complete.panel, "LC_CoinsText", "Coins earned", -364, 620);
+    level->LC_TotalScoreText = ResultRow(complete.panel, "LC_TotalScoreText", "Balance", -418, 620);
+    roll->source = level->LC_CoinsText;
+    Button* doubled = MenuWidgets::BigButton(complete.panel, "GetDoubleCoinsBtn", "DOUBLE COINS", bottom, {0, 150}, {400, 80},
+                                             Palette::purple, Icon::Video);
     Dispatching(doubled, level);
     doubled->onClick.Add([target] {
         if (target) target->DoubleCoinsButtonClicked();
     });
     level->DoubleCoinsBtn = doubled->gameObject;
-    Dispatching(ui::MakeButton(complete.panel, "HomeBtn", "Home", bottom, {-230, 65}, {190, 80}, quiet), level);
-    Dispatching(ui::MakeButton(complete.panel, "RetryBtn", "Retry", bottom, {0, 65}, {190, 80}, quiet), level);
-    Dispatching(ui::MakeButton(complete.panel, "NextBtn", "Next", bottom, {230, 65}, {190, 80}), level);
+    Button* moreGames = Dispatching(
+        MenuWidgets::BigButton(complete.panel, "MoreGamesBtn", "GAMES", bottom, {-280, 160}, {170, 70}, Palette::orange, Icon::Games),
+        level);
+    moreGames->onClick.Add([] { LCMoreGames::Toggle(); });
+    Dispatching(MenuWidgets::BigButton(complete.panel, "HomeBtn", "HOME", bottom, {-240, 62}, {210, 80}, Palette::red, Icon::Home),
+                level);
+    Dispatching(MenuWidgets::BigButton(complete.panel, "RetryBtn", "RETRY", bottom, {0, 62}, {210, 80}, Palette::orange,
+                                       Icon::Retry),
+                level);
+    Dispatching(MenuWidgets::BigButton(complete.panel, "NextBtn", "NEXT", bottom, {240, 62}, {210, 80}, Palette::play, Icon::Play),
+                level);
     level->LevelCompletePopup = complete.page;
 
     // Fail: the balance and the ways out.
-    Page fail = MakePage(root, "LevelFailPopup", {600, 420}, "Level Failed", danger);
-    Label(fail.panel, "FailText", "This haul is over. Try again!", 28, top, {0, -140}, {560, 44});
+    Page fail = MakePage(root, "LevelFailPopup", {620, 440}, "LEVEL FAILED", Palette::red);
+    MenuWidgets::Label(fail.panel, "FailText", "This haul is over. Try again!", 30, top, {0, -122}, {560, 44});
     level->LF_TotalScoreText = CoinLine(fail.panel, "LF_TotalScoreText", -200);
-    Dispatching(ui::MakeButton(fail.panel, "HomeBtn", "Home", bottom, {-120, 70}, {200, 84}, quiet), level);
-    Dispatching(ui::MakeButton(fail.panel, "RetryBtn", "Retry", bottom, {120, 70}, {200, 84}), level);
+    Dispatching(MenuWidgets::BigButton(fail.panel, "HomeBtn", "HOME", bottom, {-125, 72}, {220, 88}, Palette::red, Icon::Home),
+                level);
+    Dispatching(MenuWidgets::BigButton(fail.panel, "RetryBtn", "RETRY", bottom, {125, 72}, {220, 88}, Palette::play, Icon::Retry),
+                level);
     level->LevelFailPopup = fail.page;
     // Behind the fail page the view circles the truck on the touch camera rig.
     GameObject* pivot = scene.CreateObject("FailCameraPivot");
@@ -360,19 +423,27 @@ void BuildTutorial(Scene& scene, GameManager* level) {
     overlay->raycastTarget = false;
     auto* tutorial = overlay->gameObject->AddComponent<TutorialScript>();
 
-    // One arrow beside each control, in the order of the steps.
+    // One arrow beside each control, in the order of the steps, and the control's picture on the card.
     struct Mark {
         Vec2 anchor, position;
         Pointing pointing;
+        Icon picture;
     };
     const Mark marks[TutorialScript::stepCount] = {
-        {bottomLeft, {200, 250}, Pointing::Down},    // steer
-        {bottomRight, {-110, 270}, Pointing::Down},  // accelerate
-        {bottomRight, {-290, 230}, Pointing::Down},  // brake
-        {top, {0, -150}, Pointing::Up},              // time left
-        {topRight, {-180, -60}, Pointing::Right},    // pause
-        {topRight, {-180, -170}, Pointing::Right},   // camera view
+        {bottomLeft, {195, 245}, Pointing::Down, Icon::Right},          // steer
+        {bottomRight, {-110, 290}, Pointing::Down, Icon::Accelerator},  // accelerate
+        {bottomRight, {-300, 245}, Pointing::Down, Icon::BrakePedal},   // brake
+        {top, {0, -150}, Pointing::Up, Icon::Clock},                    // time left
+        {topRight, {-185, -62}, Pointing::Right, Icon::Pause},          // pause
+        {topRight, {-185, -176}, Pointing::Right, Icon::Camera},        // camera view
     };
+    // Low between the steering and the pedals, so the road ahead stays in view.
+    Image* card = MenuWidgets::Card(overlay->transform, "TutorialCard", bottom, {0, 118}, {520, 200});
+    auto* cardPicture = card->gameObject->AddComponent<TutorialCardPicture>();
+    Image* well = ui::MakePanel(card->transform, "PictureWell", left, {82, 8}, {124, 124}, Palette::white);
+    well->sprite = MenuArt::ButtonFace(124, 124, Palette::blue);
+    well->raycastTarget = false;
+    cardPicture->picture = MenuWidgets::Picture(well->transform, "ControlPicture", nullptr, centre, {0, 2}, {88, 88});
     for (int i = 0; i < TutorialScript::stepCount; ++i) {
         Image* arrow = ui::MakePanel(overlay->transform, "Arrow" + std::to_string(i), marks[i].anchor, marks[i].position,
                                      {90, 90}, {1, 1, 1, 1});
@@ -380,14 +451,12 @@ void BuildTutorial(Scene& scene, GameManager* level) {
         arrow->raycastTarget = false;
         arrow->gameObject->SetActive(false);
         tutorial->Arrows.push_back(arrow->gameObject);
+        cardPicture->pictures.push_back(MenuArt::IconPicture(marks[i].picture, 128));
     }
+    cardPicture->picture->sprite = cardPicture->pictures[0];
 
-    // Low between the steering and the pedals, so the road ahead stays in view.
-    Image* card = ui::MakePanel(overlay->transform, "TutorialCard", bottom, {0, 120}, {500, 190}, ui::Colors::panel);
-    tutorial->_Tutorialtext = Label(card->transform, "TutorialText", "", 34, top, {0, -48}, {480, 60});
-    tutorial->_Tutorialtext->bold = true;
-    Button* ok = ui::MakeButton(card->transform, "OK", "OK", bottom, {0, 52}, {200, 72});
-    ok->gameObject->AddComponent<ButtonAnimation>();
+    tutorial->_Tutorialtext = Live(card->transform, "TutorialText", "", 30, top, {70, -56}, {360, 80});
+    Button* ok = MenuWidgets::BigButton(card->transform, "OK", "OK", bottom, {70, 52}, {200, 72}, Palette::play, Icon::Check);
     Ref<TutorialScript> steps(tutorial);
     ok->onClick.Add([steps] {
         if (steps) steps->Onbuttonclick("OK");
@@ -430,10 +499,11 @@ SceneBuild BuildPlayareaScene(Scene& scene) {
     level->DriveControls = screen.drive;
     co_yield 0.6f;
 
-    BuildPages(scene, level);
+    BuildPages(scene, level, level->LevelTime);
     co_yield 0.8f;
 
     BuildTutorial(scene, level);
+    if (QualitySetting::NeedsMeasure()) scene.CreateObject("QualityProbe")->AddComponent<QualityProbe>();
 }
 
 }  // namespace game

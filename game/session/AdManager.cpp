@@ -5,7 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
+#include "game/ads/AdScheduler.h"
 #include "game/ads/CallbacksController.h"
+#include "game/config/LCMoreGames.h"
+#include "game/config/MenuAdPage.h"
+#include "game/config/WebViewController.h"
 #include "game/engagement/WelcomeGiftPage.h"
 
 using engine::Log;
@@ -110,7 +114,7 @@ void AdManager::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode) 
     if (scene.buildIndex() != 1) return;
     SetLoadingVisible(false);
     if (!AdInPages.empty() && AdInPages[0] == 1 && menuAdImg && !IsMenuAdOpened) {
-        NotBuiltYet("menu ad page");
+        if (MenuAdPage::instance) MenuAdPage::instance->Open();
         IsMenuAdOpened = true;
     }
 }
@@ -123,34 +127,20 @@ void AdManager::SetLoadingVisible(bool visible) {
 
 void AdManager::RunActions(PageType CurrentPage, int LvlNo, int score) {
     Log::Info(Str("----- RunActions pageType=", PageTypeName(CurrentPage)));
-    (void)LvlNo;
-    (void)score;
-    NotBuiltYet("RunActions page steps (interstitials, prompts, achievements)");
+    if (CurrentPage == PageType::Menu) NotBuiltYet("games-service sign-in check");
+    if (CurrentPage == PageType::LC) isPopUpOpened = CheckAndDisplayPopUp(LvlNo);
+    AdScheduler(*this).PageShown(CurrentPage);
+    if (CurrentPage == PageType::LC) {
+        UnlockAchievements(LvlNo);
+        if (score > 0) SubmitScore(score);
+    }
 }
 
-void AdManager::ShowAd() { NotBuiltYet("ShowAd"); }
-void AdManager::RequestAd() { NotBuiltYet("RequestAd"); }
-void AdManager::RequestAdWithDelay() { NotBuiltYet("RequestAdWithDelay"); }
-void AdManager::RequestRewardVideo() { NotBuiltYet("RequestRewardVideo"); }
-
-void AdManager::AdvanceRotation(const std::vector<int>& list, int& index, int& checkCount) {
-    if (list.empty()) return;
-    do {
-        ++checkCount;
-        ++index;
-        if (index >= static_cast<int>(list.size())) index = 0;
-    } while (list[index] == 0 && checkCount < 3);
-}
-
-void AdManager::SetInitialAdIndex() {
-    Log::Info("---- SetInitialAdIndex");
-    AdIndexAtRAdsList = -1;
-    AdIndexAtVideoRAdsList = -1;
-    RotationAdCheckCount = 0;
-    AdvanceRotation(RotationAdsList, AdIndexAtRAdsList, RotationAdCheckCount);
-    RotationVideoAdCheckCount = 0;
-    AdvanceRotation(RotationVideoAdsList, AdIndexAtVideoRAdsList, RotationVideoAdCheckCount);
-}
+void AdManager::ShowAd() { AdScheduler(*this).ShowAd(); }
+void AdManager::RequestAd() { AdScheduler(*this).RequestAd(); }
+void AdManager::RequestAdWithDelay() { AdScheduler(*this).RequestAdWithDelay(); }
+void AdManager::RequestRewardVideo() { AdScheduler(*this).RequestRewardVideo(); }
+void AdManager::SetInitialAdIndex() { AdScheduler(*this).SetInitialAdIndex(); }
 
 bool AdManager::isWifi_OR_Data_Availble() const {
     return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
@@ -162,14 +152,14 @@ void AdManager::ShowRewardVideoWithCallback(RewardVideoCallback SuccessCallback)
     Log::Info(Str("------------ ShowRewardVideoWithCallback Ad ----------- AdIndexAtVideoRAdsList=",
                   AdIndexAtVideoRAdsList));
     RewardSuccessEvent = std::move(SuccessCallback);
-    NotBuiltYet("showing a rewarded video");
+    AdScheduler(*this).ShowRewardVideoOfCurrentSlot();
 }
 
 void AdManager::ShowRewardVideo(int coins, RewardType type) {
     Log::Info(Str("------------ ShowRewardVideo Ad ----------- AdIndexAtVideoRAdsList=", AdIndexAtVideoRAdsList));
     VideoRewardCoins = coins;
     VideoRewardType = type;
-    NotBuiltYet("showing a rewarded video");
+    AdScheduler(*this).ShowRewardVideoOfCurrentSlot();
 }
 
 void AdManager::VideoWatchedSuccessfully(bool isRewarded) {
@@ -195,10 +185,19 @@ void AdManager::NotBuiltYet(const std::string& operation) {
     Log::Info(Str("------- ", operation, " not built yet"));
 }
 
-void AdManager::ShowToast(const std::string& msg) { NotBuiltYet(Str("ShowToast(\"", msg, "\")")); }
-void AdManager::ShowMoreGames() { NotBuiltYet("ShowMoreGames"); }
-void AdManager::ShowLCMoreGames() { NotBuiltYet("ShowLCMoreGames"); }
-void AdManager::HideLCMoreGames() { NotBuiltYet("HideLCMoreGames"); }
+void AdManager::ShowToast(const std::string& msg) {
+    Log::Info(Str("------- ShowToast(\"", msg, "\")"));
+    if (WebViewController::instance) WebViewController::instance->ShowToastMsg(msg);
+}
+void AdManager::ShowMoreGames() {
+    if (WebViewController::instance) WebViewController::instance->ShowMoreGames();
+}
+void AdManager::ShowLCMoreGames() {
+    if (LCMoreGames::instance) LCMoreGames::instance->Open();
+}
+void AdManager::HideLCMoreGames() {
+    if (LCMoreGames::instance) LCMoreGames::instance->Close();
+}
 bool AdManager::CheckAndDisplayPopUp(int) {
     NotBuiltYet("CheckAndDisplayPopUp");
     return false;

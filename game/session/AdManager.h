@@ -39,6 +39,7 @@ public:
     engine::Ref<engine::GameObject> Loading;  ///< overlay shown while the menu is waited for
     GameCategory Game_Category = GameCategory::Driving;
     int WelcomeGiftReward = 0;
+    int RewardToWatchAnotherVideo = 0;  ///< coins for the extra video the coins pop-up offers
     int RateCoins = 0, ShareCoins = 0;
     std::string RateDesc, ShareDesc, ShareUrl;
     std::vector<int> AdInPages{1, 0, 0, 4, 0, 6};
@@ -47,12 +48,13 @@ public:
     int AdDelay = 90;               ///< s between two interstitials
     float LsAdDelay = 0, LcAdDelay = 0, PreLfAdDelay = 0, LfAdDelay = 0;  ///< s
     std::string MenuAdUrl;
-    std::string AllCommonUrl;
-    float menuAdDelay = 0;          ///< s
+    std::string AllCommonUrl = "/ads2018/allcomman.xml";
+    float menuAdDelay = 1;          ///< s
     std::shared_ptr<engine::Texture> menuAdImg;  ///< none until the menu-ad picture arrives
-    std::string MenuAdLinkTo, MgLink, ExitLink;
+    std::string MenuAdImgLink, MenuAdLinkTo, MgLink, ExitLink;
     std::vector<std::shared_ptr<engine::Texture>> MgImgList;
-    std::vector<std::string> MgLinkToList;
+    std::vector<std::string> MgImgLinkList, MgLinkToList;
+    std::vector<int> RatingPopInLevels, SharingPopInLevels;
 
     // Run state.
     int SessionCount = 0;
@@ -64,6 +66,7 @@ public:
     int VideoRewardCoins = 0;
     RewardType VideoRewardType = RewardType::Coins;
     RewardVideoCallback RewardSuccessEvent;
+    bool isPopUpOpened = false;  ///< a rating or sharing prompt follows the last completed level
 
     AdManager();
     void Awake() override;
@@ -115,8 +118,6 @@ public:
 private:
     void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);
     void SetLoadingVisible(bool visible);
-    /// One step-bounded advance of a rotation list.
-    static void AdvanceRotation(const std::vector<int>& list, int& index, int& checkCount);
     /// PLACEHOLDER for the operations whose behaviour later work builds (ads, prompts, games
     /// service, social pages, web pages): they log that they are not built yet and do nothing.
     static void NotBuiltYet(const std::string& operation);

@@ -151,18 +151,21 @@ struct Painter {
     Scene& scene;
     GameObject* root;
 
-    /// A box part of the truck: drawn, and solid as part of the truck's body.
-    GameObject* Part(const std::string& name, Vec3 centre, Vec3 size, Vec4 colour, bool solid, float friction = 0.6f) {
+    /// A box part of the truck, drawn.
+    GameObject* Part(const std::string& name, Vec3 centre, Vec3 size, Vec4 colour) {
         GameObject* part = scene.CreateObject(name, root->transform);
         part->transform->SetLocalPosition(centre);
         part->AddComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::MeshBuilder::Box(size)),
                                                  engine::Material::Shared(colour));
-        if (solid) {
-            auto* box = part->AddComponent<engine::BoxCollider>();
-            box->SetSize(size);
-            box->SetFriction(friction);
-        }
         return part;
+    }
+    /// A solid box of the truck's body, from its lowest corner to its highest (m, truck frame).
+    void Solid(const std::string& name, Vec3 low, Vec3 high, float friction = 0.6f) {
+        GameObject* part = scene.CreateObject(name, root->transform);
+        part->transform->SetLocalPosition((low + high) / 2.0f);
+        auto* box = part->AddComponent<engine::BoxCollider>();
+        box->SetSize(high - low);
+        box->SetFriction(friction);
     }
 };
 
@@ -190,38 +193,55 @@ engine::Template TruckTemplate::For(const TruckModel& model) {
         body->SetAngularDrag(0.05f);
 
         Painter p{scene, root};
-        // The bed floor comes first: the body takes its first collider's friction, and the cargo slides on it.
         const float floorThickness = 0.12f;
-        p.Part("Bed", {0, l.floorHeight - floorThickness / 2, l.bedCentre}, {l.width, floorThickness, model.bed.length},
-               boards, true, model.bed.grip);
+        p.Part("Bed", {0, l.floorHeight - floorThickness / 2, l.bedCentre}, {l.width, floorThickness, model.bed.length}, boards);
         const float frameTop = l.floorHeight - floorThickness;
         const float frameBottom = r + 0.12f;
         p.Part("Frame", {0, (frameTop + frameBottom) / 2, (l.cabFront - 0.2f + l.bedCentre - model.bed.length / 2) / 2},
-               {l.width * 0.55f, frameTop - frameBottom, l.cabFront - 0.2f - (l.bedCentre - model.bed.length / 2)}, model.trim, true);
+               {l.width * 0.55f, frameTop - frameBottom, l.cabFront - 0.2f - (l.bedCentre - model.bed.length / 2)}, model.trim);
         const float cabLength = l.cabFront - l.cabBack;
         const float cabBottom = r + 0.25f;
         p.Part("Cab", {0, (l.cabTop + cabBottom) / 2, (l.cabFront + l.cabBack) / 2},
-               {l.width, l.cabTop - cabBottom, cabLength}, model.paint, true);
-        p.Part("Windscreen", {0, l.cabTop - 0.4f, l.cabFront + 0.01f}, {l.width - 0.2f, 0.55f, 0.04f}, glass, false)->layer =
-            glassLayer;
-        p.Part("SideWindows", {0, l.cabTop - 0.38f, l.cabFront - cabLength * 0.35f}, {l.width + 0.02f, 0.5f, cabLength * 0.5f}, glass,
-               false)->layer = glassLayer;
-        p.Part("Bumper", {0, r + 0.15f, l.length / 2 - 0.17f}, {l.width + 0.06f, 0.3f, 0.34f}, model.trim, true);
-        p.Part("RearBumper", {0, r + 0.12f, -l.length / 2 + 0.1f}, {l.width, 0.2f, 0.2f}, model.trim, true);
+               {l.width, l.cabTop - cabBottom, cabLength}, model.paint);
+        p.Part("Windscreen", {0, l.cabTop - 0.4f, l.cabFront + 0.01f}, {l.width - 0.2f, 0.55f, 0.04f}, glass)->layer = glassLayer;
+        p.Part("SideWindows", {0, l.cabTop - 0.38f, l.cabFront - cabLength * 0.35f}, {l.width + 0.02f, 0.5f, cabLength * 0.5f},
+               glass)->layer = glassLayer;
+        p.Part("Bumper", {0, r + 0.15f, l.length / 2 - 0.17f}, {l.width + 0.06f, 0.3f, 0.34f}, model.trim);
+        p.Part("RearBumper", {0, r + 0.12f, -l.length / 2 + 0.1f}, {l.width, 0.2f, 0.2f}, model.trim);
 
         // Rails round the bed; the headboard stands higher to keep a load off the cab.
-        if (model.bed.rail > 0) {
-            const float rail = model.bed.rail;
+        const float rail = model.bed.rail;
+        const float sideX = l.width / 2 - railThickness / 2;
+        const float bedBack = l.bedCentre - model.bed.length / 2;
+        if (rail > 0) {
             const float y = l.floorHeight + rail / 2;
-            const float sideX = l.width / 2 - railThickness / 2;
-            p.Part("RailLeft", {-sideX, y, l.bedCentre}, {railThickness, rail, model.bed.length}, model.paint, true);
-            p.Part("RailRight", {sideX, y, l.bedCentre}, {railThickness, rail, model.bed.length}, model.paint, true);
-            p.Part("Tailgate", {0, y, l.bedCentre - model.bed.length / 2 + railThickness / 2},
-                   {l.width, rail, railThickness}, model.paint, true);
+            p.Part("RailLeft", {-sideX, y, l.bedCentre}, {railThickness, rail, model.bed.length}, model.paint);
+            p.Part("RailRight", {sideX, y, l.bedCentre}, {railThickness, rail, model.bed.length}, model.paint);
+            p.Part("Tailgate", {0, y, bedBack + railThickness / 2}, {l.width, rail, railThickness}, model.paint);
         }
-        const float head = model.bed.rail + 0.3f;
+        const float head = rail + 0.3f;
         p.Part("Headboard", {0, l.floorHeight + head / 2, l.bedCentre + model.bed.length / 2 - railThickness / 2},
-               {l.width, head, railThickness}, model.trim, true);
+               {l.width, head, railThickness}, model.trim);
+
+        // The solid body is fewer, larger boxes than the drawn parts, as few as keep the bed a bed:
+        // every box costs a contact test against the road and the ground each step. The chassis
+        // (bumpers, frame, floor) comes first, so the body takes the bed's friction and the cargo
+        // slides on it; the cab reaches out to the bumper's width. Together they span what the
+        // drawn parts span, so the body's mass spreads (its inertia) as before. Round the bed the
+        // walls stay as drawn: a load meets what it met before.
+        const float halfWidth = l.width / 2;
+        const float cabHalfWidth = (l.width + 0.06f) / 2;
+        p.Solid("ChassisBody", {-halfWidth, r, -l.length / 2}, {halfWidth, l.floorHeight, l.length / 2},
+                model.bed.grip);
+        p.Solid("CabBody", {-cabHalfWidth, l.floorHeight, l.cabBack}, {cabHalfWidth, l.cabTop, l.cabFront});
+        const float bedFront = bedBack + model.bed.length;
+        p.Solid("HeadboardBody", {-halfWidth, l.floorHeight, bedFront - railThickness}, {halfWidth, l.floorHeight + head, bedFront});
+        if (rail > 0) {
+            const float top = l.floorHeight + rail;
+            p.Solid("RailLeftBody", {-l.width / 2, l.floorHeight, bedBack}, {-l.width / 2 + railThickness, top, bedBack + model.bed.length});
+            p.Solid("RailRightBody", {l.width / 2 - railThickness, l.floorHeight, bedBack}, {l.width / 2, top, bedBack + model.bed.length});
+            p.Solid("TailgateBody", {-l.width / 2, l.floorHeight, bedBack}, {l.width / 2, top, bedBack + railThickness});
+        }
 
         // Lights: what the level switches off in the rain.
         GameObject* lights = scene.CreateObject("Lights", root->transform);

@@ -145,6 +145,7 @@ GameObject* DinoModel::Build(Transform* parent, const std::string& name, Vec4 co
     clips->AddClip(Gait("RunNew", 0.5f, 38));
     clips->AddClip(Fall());
     clips->defaultClip = "WalkNew";
+    clips->visualOnly = true;  // legs, tail and head: the collider is the root's box
 
     auto* collider = root->AddComponent<BoxCollider>();
     collider->SetSize({1.2f, 3.2f, 4.6f});

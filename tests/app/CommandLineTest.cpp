@@ -41,7 +41,8 @@ TEST_F(CommandLineTest, TheGiftIsOfferedAtEachStartUntilClaimedThenTheMenuOpens)
     EXPECT_NE(first.err.find("----------- welcomegift open"), std::string::npos);
     EXPECT_EQ(first.err.find("CallToOpenMenuScene"), std::string::npos);
     Result dump = RunGame(work.path, {"--data-dir", Data(), "--dump-prefs"});
-    EXPECT_EQ(dump.out, "IsGotWelcomeGift\ttext\ttrue\nSessionCount\tint\t1\n");
+    // A run without a window only notes that the full-screen switch is done.
+    EXPECT_EQ(dump.out, "EnableFullScreen\tint\t1\nIsGotWelcomeGift\ttext\ttrue\nSessionCount\tint\t1\n");
 
     // That session ended before "Claim": the next start offers the gift again.
     Result second = RunGame(work.path, {"--headless", "--seconds", "12", "--data-dir", Data()});

@@ -9,7 +9,7 @@
 #include "engine/render/Bitmap.h"
 #include "engine/render/ImageCodec.h"
 #include "tests/support/GameHarness.h"
-#include "tests/support/GameProcess.h"
+#include "tests/support/Screenshot.h"
 
 namespace {
 
@@ -19,19 +19,12 @@ using engine::Vec3;
 class MenuScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "needs a display (scripts/test.sh runs the tests under xvfb-run)";
+        if (!testsupport::HaveDisplay()) GTEST_SKIP() << "needs a display (scripts/test.sh runs the tests under xvfb-run)";
     }
     Bitmap Shoot(const std::string& scene) {
         std::string png = work.path + "/shot.png";
-        auto r = testsupport::RunProcess(DINOHAUL_EXE, {"--scene", scene, "--data-dir", work.path + "/data", "--screenshot", png, "--at", "0.5"},
-                                         work.path);
-        EXPECT_EQ(r.status, 0) << r.err;
-        std::string bytes = testsupport::ReadWholeFile(png);
-        std::string error;
-        auto image = engine::ImageCodec::Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), error);
-        EXPECT_TRUE(image) << error;
-        return image ? *image : Bitmap();
+        return testsupport::Screenshot(DINOHAUL_EXE, {"--scene", scene, "--data-dir", work.path + "/data", "--screenshot", png, "--at", "0.5"},
+                                       png, work.path);
     }
     /// Pixels of the box (top-left origin) for which the test holds.
     template <typename Test>

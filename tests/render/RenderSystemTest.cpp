@@ -369,4 +369,24 @@ TEST_F(RenderSystemTest, RunsAsPartOfTheEngineFrame) {
     EXPECT_EQ(device.Stats().itemsDrawn, 1);
 }
 
+TEST_F(RenderSystemTest, ADeviceNobodyReadsGetsNoDrawingWork) {
+    AddCamera("Camera", {0, 0, -10});
+    AddBox({0, 0, 0});
+    int painted = 0;
+    system.SetUiPass([&](engine::UiDrawList&, int, int) { ++painted; });
+    device.SetCounting(false);
+    Frame();
+    EXPECT_EQ(device.FramesEnded(), 1);
+    EXPECT_EQ(device.Stats().views, 0);
+    EXPECT_EQ(device.Stats().drawCalls, 0);
+    EXPECT_TRUE(system.Views().empty());
+    EXPECT_EQ(painted, 0) << "the interface is not painted";
+
+    // A reader turns up (a test counting draws, a screenshot): the next frame is drawn whole.
+    device.SetCounting(true);
+    Frame();
+    EXPECT_EQ(device.Stats().itemsDrawn, 1);
+    EXPECT_EQ(painted, 1);
+}
+
 }  // namespace

@@ -1,0 +1,89 @@
+#include "game/scenes/SessionPages.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Widgets.h"
+#include "game/config/ExitPopUp.h"
+#include "game/config/LCMoreGames.h"
+#include "game/config/MenuAdPage.h"
+#include "game/config/XMLReader.h"
+#include "game/scenes/UiKit.h"
+#include "game/ui/ButtonAnimation.h"
+
+using namespace engine;
+
+namespace game {
+
+namespace {
+
+using namespace ui::anchor;
+
+constexpr Vec4 quiet{0.35f, 0.38f, 0.45f, 1};
+constexpr Vec4 danger{0.85f, 0.25f, 0.2f, 1};
+constexpr int moreGamesTiles = 10;  // the most entries the common document can list
+
+void BuildMenuAd(Transform* canvas) {
+    Image* page = ui::MakeFullScreen(canvas, "MenuAdPage", {0, 0, 0, 0.75f});
+    auto* ad = page->gameObject->AddComponent<MenuAdPage>();
+    Image* picture = ui::MakePanel(page->transform, "MenuAdImg", centre, {0, 0}, {960, 540}, {1, 1, 1, 1});
+    Ref<MenuAdPage> target(ad);
+    picture->gameObject->AddComponent<Button>()->onClick.Add([target] {
+        if (target) target->MenuAdClick();
+    });
+    Button* close = ui::MakeButton(picture->transform, "CloseBtn", "X", topRight, {-10, -10}, {84, 84}, danger);
+    close->onClick.Add([target] {
+        if (target) target->Close();
+    });
+    ad->MenuAdImg = picture;
+    ad->CloseBtn = close->gameObject;
+}
+
+void BuildMoreGamesPanel(Transform* canvas) {
+    Image* panel = ui::MakePanel(canvas, "LCMoreGames", right, {-230, 0}, {400, 330}, ui::Colors::panel);
+    auto* moreGames = panel->gameObject->AddComponent<LCMoreGames>();
+    ui::MakeText(panel->transform, "Title", "More games", 32, top, {0, -32}, {380, 50});
+    Ref<LCMoreGames> target(moreGames);
+    for (int i = 0; i < moreGamesTiles; ++i) {
+        Image* tile = ui::MakePanel(panel->transform, "MGTile" + std::to_string(i), bottom, {0, 130}, {360, 200}, {1, 1, 1, 1});
+        tile->sprite = XMLReader::PlaceholderTile();
+        tile->gameObject->AddComponent<Button>()->onClick.Add([target, i] {
+            if (target) target->MGBtnClick(i);
+        });
+        tile->gameObject->AddComponent<ButtonAnimation>();
+        moreGames->MGList.push_back(tile->gameObject);
+    }
+    Button* close = ui::MakeButton(panel->transform, "CloseMGBtn", "X", topRight, {-30, -30}, {52, 52}, quiet);
+    close->onClick.Add([target] {
+        if (target) target->Close();
+    });
+}
+
+void BuildExitPopUp(Transform* canvas) {
+    Image* page = ui::MakeFullScreen(canvas, "ExitInNoNet", ui::Colors::dim);
+    auto* exit = canvas->gameObject->AddComponent<ExitPopUp>();
+    Image* frame = ui::MakePanel(page->transform, "PopUp", centre, {0, 0}, {600, 340}, ui::Colors::panel);
+    ui::MakeText(frame->transform, "Question", "Leave Dino Haul?", 44, top, {0, -80}, {560, 70});
+    ui::MakeText(frame->transform, "Hint", "Your trucks and coins are kept.", 26, top, {0, -140}, {560, 44});
+    Ref<ExitPopUp> target(exit);
+    Button* yes = ui::MakeButton(frame->transform, "YesBtn", "Quit", bottom, {-130, 70}, {220, 84}, danger);
+    yes->onClick.Add([target] {
+        if (target) target->YesClick();
+    });
+    Button* no = ui::MakeButton(frame->transform, "NoBtn", "Keep playing", bottom, {130, 70}, {220, 84});
+    no->onClick.Add([target] {
+        if (target) target->NoClick();
+    });
+    exit->ExitInNoNet = page->gameObject;
+    exit->PopUp = frame->gameObject;
+    exit->YesBtn = yes->gameObject;
+    exit->NoBtn = no->gameObject;
+}
+
+}  // namespace
+
+void BuildConfigPages(Transform* sessionCanvas) {
+    BuildMoreGamesPanel(sessionCanvas);
+    BuildMenuAd(sessionCanvas);
+    BuildExitPopUp(sessionCanvas);
+}
+
+}  // namespace game

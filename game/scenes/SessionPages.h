@@ -1,0 +1,13 @@
+// The session pages of the remote configuration, built on the start scene's persistent canvas so
+// they show over every later scene: the menu ad, the more-games panel and the exit pop-up.
+#pragma once
+
+namespace engine {
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+void BuildConfigPages(engine::Transform* sessionCanvas);
+
+}  // namespace game

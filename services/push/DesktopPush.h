@@ -1,0 +1,90 @@
+// The push SDK of the desktop: talks HTTP to the local push service (dinohaul-push), starting it
+// when it is not running. Requests run on a worker thread; their callbacks, and reminders the
+// player opened, are delivered from Poll() on the game's thread.
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "services/push/PushSdk.h"
+
+namespace services::push {
+
+struct DesktopPushOptions {
+    std::string host = "http://127.0.0.1:47815";  ///< the push service
+    std::string tokenFile;     ///< the service's access token
+    std::string deviceFile;    ///< where this device's push user id is kept between runs
+    std::string inboxFolder;   ///< reminders handed over by a second start of the game
+    /// Starts the local service when it does not answer: the program and its arguments; empty
+    /// when the game must not start one.
+    std::vector<std::string> serviceCommand;
+};
+
+/// A reminder file as the service hands it to the game; false with `error` set on a fault.
+bool ParseOpenedReminder(const std::string& json, OpenedResult& out, std::string& error);
+
+class DesktopPush : public PushSdk {
+public:
+    explicit DesktopPush(DesktopPushOptions options);
+    ~DesktopPush() override;
+
+    void SetLogLevel(LogLevel deviceLog, LogLevel visualAlerts) override;
+    void StartInit(const std::string& appId, const std::string& senderId) override;
+    void HandleNotificationReceived(ReceivedHandler handler) override;
+    void HandleNotificationOpened(OpenedHandler handler) override;
+    void EndInit() override;
+    void SetInFocusDisplaying(InFocusDisplay display) override;
+    void AddPermissionObserver(std::function<void(const StateChanges<PermissionState>&)>) override;
+    void AddSubscriptionObserver(std::function<void(const StateChanges<SubscriptionState>&)>) override;
+    void AddEmailSubscriptionObserver(std::function<void(const StateChanges<EmailSubscriptionState>&)>) override;
+    PermissionSubscriptionState GetPermissionSubscriptionState() override;
+    void IdsAvailable(IdsCallback callback) override;
+    void PostNotification(const Payload& payload, ResponseCallback onSuccess, ResponseCallback onFailure) override;
+    void ClearNotifications() override;
+    void Poll() override;
+
+    /// A reminder the player opened; it reaches the opened handler once initialisation ended.
+    void DeliverOpened(const OpenedResult& result);
+
+private:
+    struct Reply {
+        int status = 0;  ///< 0 when the service could not be reached
+        std::string body;
+    };
+    Reply Request(const std::string& path, const std::string& body);
+    bool EnsureService();
+    void Run(std::function<void()> job);
+    void Complete(std::function<void()> done);
+    void Registered(const std::string& userId, const std::string& pushToken);
+    void CheckInbox();
+    void Verbose(const std::string& line) const;
+
+    DesktopPushOptions options_;
+    std::string appId_;
+    LogLevel logLevel_ = LogLevel::Warn;
+    bool initEnded_ = false;
+    bool registrationDone_ = false;
+    SubscriptionState subscription_;
+    PermissionState permission_;
+    ReceivedHandler received_;
+    OpenedHandler opened_;
+    std::vector<std::function<void(const StateChanges<PermissionState>&)>> permissionObservers_;
+    std::vector<std::function<void(const StateChanges<SubscriptionState>&)>> subscriptionObservers_;
+    std::vector<std::function<void(const StateChanges<EmailSubscriptionState>&)>> emailObservers_;
+    std::vector<IdsCallback> waitingForIds_;
+    std::deque<OpenedResult> openedWaiting_;
+    std::chrono::steady_clock::time_point nextInboxLook_{};
+
+    // The worker and what it hands back.
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::function<void()>> done_;
+    bool stopping_ = false;
+};
+
+}  // namespace services::push
