@@ -1,10 +1,5 @@
 #include "app/ScriptPlayer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -16,6 +11,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -141,31 +137,14 @@ std::string StoredValue(const std::string& key) {
 }  // namespace
 
 bool ScriptPlayer::ReadFile(const std::string& path, std::string& text, std::string& error) {
-    // Opened without blocking and checked first: a FIFO would hang the start, a folder would
-    // read as an empty script that passes.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = Str(path, ": cannot read the script (", std::strerror(errno), ")");
+    // A FIFO would hang the start, a folder would read as an empty script that passes.
+    std::string problem;
+    std::optional<std::string> bytes = ReadRegularFile(path, maxScriptSize, problem);
+    if (!bytes) {
+        error = path + ": the script " + problem;
         return false;
     }
-    struct stat info {};
-    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (!regular || info.st_size > static_cast<off_t>(maxScriptSize)) {
-        ::close(fd);
-        error = regular ? Str(path, ": the script is ", info.st_size, " bytes, more than ", maxScriptSize)
-                        : path + ": the script is not a regular file";
-        return false;
-    }
-    text.assign(static_cast<size_t>(info.st_size), '\0');
-    size_t got = 0;
-    while (got < text.size()) {
-        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
+    text = std::move(*bytes);
     return true;
 }
 

@@ -89,6 +89,16 @@ std::optional<std::string> SafeLink(const std::string& url, std::string* problem
         return market + url.substr(market.size());
     }
 
+    // A host is a plain name or address: curl would decode escapes in it, and read the result
+    // differently the next time round.
+    std::size_t authority = url.find("://");
+    if (authority != std::string::npos) {
+        std::size_t end = url.find_first_of("/?#", authority + 3);
+        if (url.substr(authority + 3, end == std::string::npos ? std::string::npos : end - authority - 3).find('%') !=
+            std::string::npos)
+            return Refuse(problem, "the link's host is not a plain name (it holds an escape)");
+    }
+
     Url parsed(curl_url(), curl_url_cleanup);
     if (!parsed) return Refuse(problem, "no memory to read the link");
     CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_DISALLOW_USER);

@@ -31,8 +31,11 @@ constexpr long maxImagePixels = 4096L * 4096;  ///< a bigger picture is refused 
 // when they add up to more than 256 symbols; such a file is refused before stb sees it. Walks
 // the segments as a decoder does (entropy-coded data after each scan header skipped).
 bool JpegHuffmanTablesFit(std::span<const std::uint8_t> b) {
-    if (b.size() < 2 || b[0] != 0xFF || b[1] != 0xD8) return true;  // not a JPEG
-    std::size_t pos = 2;
+    // stb takes any run of 0xFF bytes before the start-of-image marker.
+    std::size_t pos = 0;
+    while (pos < b.size() && b[pos] == 0xFF) ++pos;
+    if (pos == 0 || pos >= b.size() || b[pos] != 0xD8) return true;  // not a JPEG
+    ++pos;
     while (pos + 1 < b.size()) {
         if (b[pos] != 0xFF) {
             ++pos;  // stray bytes: a decoder looks for the next marker

@@ -185,7 +185,7 @@ TEST_F(CommandLineTest, AScriptThatIsNotAReadableFileIsAUsageError) {
     struct Case { std::string path, message; };
     for (const Case& c : {Case{work.path, ": the script is not a regular file"},
                           Case{fifo, ": the script is not a regular file"},
-                          Case{work.path + "/missing.txt", ": cannot read the script (No such file or directory)"}}) {
+                          Case{work.path + "/missing.txt", ": the script cannot be read (No such file or directory)"}}) {
         SCOPED_TRACE(c.path);
         Result r = RunGame(work.path, {"--data-dir", Data(), "--script", c.path});
         EXPECT_EQ(r.status, 2);

@@ -54,6 +54,7 @@ TEST(SafeLinkTest, HostileLinksAreRefusedWithTheReason) {
         {"market://details?id=com.dinohaul&x=1", "package name"},
         {"market://search?q=dinohaul", "cannot be read"},
         {"http://127.0.0E2%82-AC", "host is not a plain name"},  // curl decodes the host's escapes
+        {"http://17.0.%32/7ma-C", "host is not a plain name"},    // ... and reads 17.0.2 as 17.0.0.2 next time
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link.substr(0, 80));
