@@ -16,7 +16,6 @@
 #include "game/engagement/WelcomeGiftPage.h"
 #include "tests/config/RemoteConfigFixture.h"
 #include "tests/support/TestPictures.h"
-#include "tests/webview/ScriptedActivity.h"
 
 using game::LCMoreGames;
 using game::MenuAdPage;
