@@ -69,6 +69,14 @@ bool Completed() {
     return level && level->LevelCompletePopup && level->LevelCompletePopup->activeSelf();
 }
 
+/// s of processor time the whole process (the software renderer's threads included) has used.
+double ProcessSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double PeakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -294,11 +302,14 @@ void BM_LevelQuality(benchmark::State& state) {
         WindowedLevel level;
         if (level.Open(state, 15)) {
             std::vector<double> frames;
+            const double cpuBefore = ProcessSeconds();
             for (auto _ : state) {
                 auto begin = std::chrono::steady_clock::now();
                 level.Step();
                 frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
             }
+            // Work per frame on all threads: a figure that a busy machine bends far less than the frame time.
+            state.counters["work_ms"] = 1000 * (ProcessSeconds() - cpuBefore) / static_cast<double>(std::max<size_t>(frames.size(), 1));
             std::sort(frames.begin(), frames.end());
             state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
             state.counters["p95_ms"] = frames.empty() ? 0 : frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];

@@ -28,6 +28,9 @@ for m in a b; do mv "shots/world-$m.png" "shots/level4-winter-$m.png"; done
 run summer --scene Playarea --level 6 --truck 0 --window --script scripts/shots/world.txt
 for m in a b; do mv "shots/world-$m.png" "shots/level6-summer-$m.png"; done
 run pages --window --script scripts/shots/pages.txt
+# A phone-sized window: the game full screen on an 800x450 display.
+xvfb-run -a -s "-screen 0 800x450x24" build/app/dinohaul --data-dir "$data/small" --fullscreen --scene Playarea --level 1 \
+  --quality medium --screenshot shots/level1-800x450.png --at 7 2>/dev/null
 source scripts/config-store.sh
 trap 'stop_config_store; rm -rf "$data"' EXIT
 start_config_store

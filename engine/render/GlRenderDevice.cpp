@@ -37,6 +37,9 @@ struct SkyUniforms {
     GLint inverseViewProjection, cube, top, horizon, bottom, faces, weather, sunDirection, sunColour, cloudColour;
 };
 
+/// m: an opaque mesh wider than this is drawn after the others.
+constexpr float broadMeshSize = 150.0f;
+
 /// The texture unit the shadow map stays bound to; unit 0 takes the materials' textures.
 constexpr GLint shadowUnit = 1;
 
@@ -569,8 +572,15 @@ void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environmen
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
+    // Opaque meshes that span the level (the ground) go last: the depth test then spares their pixels under
+    // everything standing on them, which matters on software renderers.
+    auto broad = [](const RenderBatch& batch) {
+        const glm::vec3 size = batch.mesh->Bounds().Size();
+        return std::max(size.x, size.z) > broadMeshSize;
+    };
+    for (int round = 0; round < (transparent ? 1 : 2); ++round)
     for (const RenderBatch& batch : queue.Batches()) {
-        if (batch.transparent != transparent) {
+        if (batch.transparent != transparent || (!transparent && broad(batch) != (round == 1))) {
             continue;
         }
         const Material& material = *batch.material;
