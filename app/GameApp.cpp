@@ -25,6 +25,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/core/ContentReader.h"
+#include "game/aids/PlayerSettings.h"
 #include "game/content/GameContent.h"
 #include "game/content/LevelAutopilot.h"
 #include "game/menus/CarSelectionHandler.h"
@@ -195,6 +196,7 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     // Frames timed on a stepped clock say nothing of the machine: only a window at its own pace may pick the quality.
     game::QualitySetting::realFrames = !headless && !options.screenshotAt.has_value() && !script.has_value();
     game::QualitySetting::Apply();
+    game::PlayerSettings::ApplyAtStart();
 
     // Only a player's windowed run starts the local push service; headless runs and scripts use
     // one that runs already.

@@ -71,6 +71,11 @@ public:
     static bool GetGamepadButtonDown(GamepadButton button);
     static bool GetGamepadButtonUp(GamepadButton button);
 
+    /// The device's tilt across, -1 (left) to 1 (right), from its motion sensor; a desktop has none.
+    static void SetTilt(float across, bool available);
+    static bool TiltAvailable();
+    static float Tilt();
+
     /// Turns the queued events into this frame's state. The frame loop calls it first.
     static void BeginFrame();
     static void Reset();

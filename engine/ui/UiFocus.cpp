@@ -58,10 +58,12 @@ Layer Gather() {
     return layer;
 }
 
-Vec2 CentreOf(const Selectable& control) {
+Rect RectOf(const Selectable& control) {
     auto* rt = control.GetComponent<RectTransform>();
-    return rt ? rt->ScreenRect().Center() : Vec2(0);
+    return rt ? rt->ScreenRect() : Rect{};
 }
+
+Vec2 CentreOf(const Selectable& control) { return RectOf(control).Center(); }
 
 /// Top row first, left to right inside a row.
 void ReadingOrder(std::vector<Selectable*>& controls) {
@@ -234,8 +236,10 @@ void UiFocus::Move(FocusDirection direction) {
         i = direction == FocusDirection::Next ? (i + 1) % n : (i + n - 1) % n;
         return SetFocus(controls[static_cast<size_t>(i)]);
     }
-    // The nearest control that way, a step off to the side counting double.
+    // The nearest control that way in the same row (or column) first, then the nearest anywhere
+    // that way; a step off to the side counts double.
     Vec2 d = Unit(direction), origin = CentreOf(*from);
+    Rect here = RectOf(*from);
     Selectable* best = nullptr;
     float bestScore = 0;
     for (Selectable* s : controls) {
@@ -243,7 +247,10 @@ void UiFocus::Move(FocusDirection direction) {
         Vec2 v = CentreOf(*s) - origin;
         float along = glm::dot(v, d);
         if (along <= 1) continue;
-        float score = along + 2 * std::abs(v.x * d.y - v.y * d.x);
+        Rect there = RectOf(*s);
+        bool sameLine = d.x != 0 ? there.y < here.y + here.height && here.y < there.y + there.height
+                                 : there.x < here.x + here.width && here.x < there.x + there.width;
+        float score = (sameLine ? 0 : 1e6f) + along + 2 * std::abs(v.x * d.y - v.y * d.x);
         if (!best || score < bestScore) best = s, bestScore = score;
     }
     if (best) SetFocus(best);

@@ -216,7 +216,7 @@ private:
                              box.height / std::abs(scale.y));
         shape.transform.scale = scale;
         shape.text = text.text;
-        shape.fontSize = static_cast<float>(text.fontSize) * k;
+        shape.fontSize = static_cast<float>(text.fontSize) * k * TextScale::factor;
         shape.style = text.bold ? FontStyle::Bold : FontStyle::Regular;
         shape.align = Horizontal(text.alignment);
         shape.verticalAlign = Vertical(text.alignment);

@@ -43,6 +43,11 @@ private:
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
+/// The player's text size: every text is drawn this many times its own size.
+struct TextScale {
+    static inline float factor = 1;
+};
+
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }

@@ -10,11 +10,14 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/aids/DefaultView.h"
 #include "game/aids/GhostReplay.h"
 #include "game/aids/LevelGuide.h"
 #include "game/aids/RunRecorder.h"
 #include "game/menus/MenuArt.h"
+#include "game/level/GameManager.h"
 #include "game/scenes/UiKit.h"
+#include "vehicle/TouchDriveControls.h"
 
 using namespace engine;
 
@@ -95,15 +98,33 @@ Image* BuildArrow(Scene& scene, LevelGuide* guide) {
     return arrow;
 }
 
+/// The drag wheel, where the steering buttons are; the driving controls show it for its scheme.
+void BuildWheel(vehicle::TouchDriveControls& drive) {
+    GameObject* panel = drive.panel.Get();
+    if (!panel) return;
+    Image* face = Picture(panel->transform, "SteeringWheel", MenuArt::Panel(300, 150, 75, glass, glass, {1, 1, 1, 0.5f}), bottomLeft,
+                          {200, 110}, {300, 150});
+    face->raycastTarget = true;
+    auto* wheel = face->gameObject->AddComponent<vehicle::SteeringWheel>();
+    Image* knob = Picture(face->transform, "Knob", MenuArt::Panel(110, 110, 55, gold, {0.9f, 0.55f, 0.1f, 1}, {1, 1, 1, 1}), centre,
+                          {0, 0}, {110, 110});
+    wheel->knob = knob->GetComponent<RectTransform>();
+    ui::MakeText(face->transform, "Hint", "< drag >", 22, bottom, {0, 16}, {280, 30});
+    drive.wheel = wheel;
+    face->gameObject->SetActive(false);
+}
+
 }  // namespace
 
-void BuildLevelAids(Scene& scene, Transform* completePanel) {
+void BuildLevelAids(Scene& scene, GameManager* level, Transform* completePanel) {
     LevelGuide* guide = BuildStrip(scene);
     guide->arrow = BuildArrow(scene, guide);
 
     GameObject* records = scene.CreateObject("RunRecords");
     auto* recorder = records->AddComponent<RunRecorder>();
     records->AddComponent<GhostReplay>()->clock = recorder;
+    records->AddComponent<DefaultView>();
+    if (level && level->DriveControls) BuildWheel(*level->DriveControls);
 
     if (!completePanel) return;
     // The top left corner, across the stars from the medal: the run's time, the best, the news.

@@ -9,7 +9,9 @@ class Transform;
 
 namespace game {
 
+class GameManager;
+
 /// `completePanel` is the complete page's panel, which gets the run's time, the best and "New best!".
-void BuildLevelAids(engine::Scene& scene, engine::Transform* completePanel);
+void BuildLevelAids(engine::Scene& scene, GameManager* level, engine::Transform* completePanel);
 
 }  // namespace game

@@ -506,7 +506,7 @@ SceneBuild BuildPlayareaScene(Scene& scene) {
     co_yield 0.6f;
 
     Transform* completePanel = BuildPages(scene, level, level->LevelTime);
-    BuildLevelAids(scene, completePanel);
+    BuildLevelAids(scene, level, completePanel);
     co_yield 0.8f;
 
     BuildTutorial(scene, level);
