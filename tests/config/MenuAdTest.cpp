@@ -11,6 +11,7 @@
 #include "game/config/LCMoreGames.h"
 #include "game/config/MenuAdPage.h"
 #include "game/config/WebViewController.h"
+#include "tests/webview/ScriptedActivity.h"
 #include "game/config/XMLReader.h"
 #include "game/engagement/NotificationController.h"
 #include "game/engagement/WelcomeGiftPage.h"
