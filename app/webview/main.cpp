@@ -288,8 +288,8 @@ bool SetPagesHost(const std::string& text) {
     return true;
 }
 
-WebKitWebView* MakeView() {
-    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+WebKitWebView* MakeView(WebKitWebContext* context) {
+    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     // Software drawing: the view must work on any display, a virtual one included.
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -331,8 +331,11 @@ int main(int argc, char** argv) {
     g_signal_connect(helper.window, "delete-event", G_CALLBACK(OnDelete), nullptr);
     g_signal_connect(helper.window, "key-press-event", G_CALLBACK(OnKey), nullptr);
     helper.stack = gtk_stack_new();
+    // Nothing the pages leave (cookies, cache, storage) outlives the run or lands in the
+    // player's home folder.
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
     for (Page& page : helper.pages) {
-        page.view = MakeView();
+        page.view = MakeView(context);
         gtk_stack_add_named(GTK_STACK(helper.stack), GTK_WIDGET(page.view), page.name);
     }
     gtk_container_add(GTK_CONTAINER(helper.window), helper.stack);

@@ -64,6 +64,7 @@ private:
     /// Starts the helper if it is not running.
     engine::NativeResult EnsureHelper();
     engine::NativeResult Send(const std::vector<std::string>& fields);
+    engine::NativeResult SendToRunning(const std::vector<std::string>& fields);
     void HandleReply(const std::vector<std::string>& fields);
     void Deliver(const std::string& method, const std::string& argument);
 

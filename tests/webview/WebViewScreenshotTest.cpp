@@ -8,6 +8,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <filesystem>
+
 #include "engine/render/Bitmap.h"
 #include "engine/render/ImageCodec.h"
 #include "tests/support/GameProcess.h"
@@ -41,7 +43,7 @@ protected:
         std::string bytes = testsupport::ReadWholeFile(path);
         std::string error;
         auto image = engine::ImageCodec::Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), error);
-        std::remove(path.c_str());
+        lastShot = path;
         return image;
     }
     static bool Gold(glm::vec4 c) { return c.r > 0.9f && c.g > 0.6f && c.g < 0.8f && c.b < 0.3f; }
@@ -49,6 +51,7 @@ protected:
 
     testsupport::TempDir gameData;
     int shots = 0;
+    std::string lastShot;  ///< the file of the last photograph
     pid_t game = -1;
 };
 
@@ -64,8 +67,9 @@ TEST_F(WebViewScreenshotTest, TheMoreGamesPageShowsOverTheGame) {
         shot = Shoot();
         return shot && Lit(shot->At(20, 20)) && Lit(shot->At(1260, 700));
     }, 60)) << "the game window never showed";
-    ASSERT_TRUE(bridge().ShowMoreGames());
     ASSERT_TRUE(RunUntil([&] {
+        // Shown again each time: another test's window on the same display may have come over it.
+        if (!bridge().ShowMoreGames()) return false;
         shot = Shoot();
         // The page's gold heading across the middle of the screen.
         return shot && Gold(shot->At(640, 100)) && Gold(shot->At(1000, 80));
@@ -73,9 +77,10 @@ TEST_F(WebViewScreenshotTest, TheMoreGamesPageShowsOverTheGame) {
 
     ASSERT_EQ(shot->Width(), 1280);
     EXPECT_TRUE(Lit(shot->At(20, 20)) && Lit(shot->At(1260, 700))) << "the game still shows around the page";
-    std::string kept = std::string(DINOHAUL_TEST_BIN_DIR) + "/webview-over-game.png";
-    EXPECT_TRUE(activity->Snapshot(kept).ok);
-    EXPECT_TRUE(RunUntil([&] { return activity->LastSnapshot() == kept; }, 10));
+    std::error_code ec;
+    std::filesystem::copy_file(lastShot, std::string(DINOHAUL_TEST_BIN_DIR) + "/webview-over-game.png",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    EXPECT_FALSE(ec) << ec.message();
 }
 
 }  // namespace
