@@ -1,6 +1,6 @@
 // The scripted player: a text file of lines run frame by frame against the running game, for
 // quality checks. Lines: wait SECONDS, wait real SECONDS, wait log TEXT, press NAME, buttons,
-// key NAME, hold NAME SECONDS, autopilot on|off, screenshot FILE,
+// key NAME, hold NAME SECONDS, load SCENE, autopilot on|off, screenshot FILE,
 // expect log TEXT, expect pref KEY VALUE, expect scene NAME, quit; '#' starts a comment.
 #pragma once
 #include <optional>
