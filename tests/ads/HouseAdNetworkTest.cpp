@@ -9,6 +9,7 @@
 #include "app/UiRobot.h"
 #include "engine/core/Settings.h"
 #include "engine/render/ImageCodec.h"
+#include "engine/ui/Widgets.h"
 #include "services/ads/desktop/DesktopNetworks.h"
 #include "tests/ads/AdsFixture.h"
 #include "tests/support/LoopbackServer.h"
@@ -131,6 +132,23 @@ TEST_F(HouseAdNetworkTest, AnInterstitialLoadsShowsOverTheGameAndClosesAfterThre
         EXPECT_EQ(Requested(std::string("/network1/track/interstitial/") + event), 1) << event;
     EXPECT_EQ(Requested("/track/interstitial/complete"), 0) << "closed before its end";
     EXPECT_FALSE(n1->IsInterstitialReady()) << "an ad shows once";
+}
+
+TEST_F(HouseAdNetworkTest, ThePauseStateHoldsTheCountdownOfNetwork1sAd) {
+    auto n1 = Network1From(server.Url("/network1"));
+    RunFramesUntil([&] { return Answered(); }, 5);
+    ASSERT_TRUE(ready) << failure;
+    n1->ShowInterstitial();
+    testsupport::StepSeconds(1);
+    n1->OnApplicationPause(true);
+    testsupport::StepSeconds(10);
+    auto* countdown = engine::GameObject::Find("AdCountdown")->GetComponent<engine::Text>();
+    EXPECT_EQ(countdown->text, "Ad ends in 5");
+    EXPECT_FALSE(Pressable("AdCloseBtn")) << "the 3 s before it may close wait too";
+    n1->OnApplicationPause(false);
+    testsupport::StepSeconds(2.5);
+    EXPECT_TRUE(Pressable("AdCloseBtn"));
+    EXPECT_EQ(countdown->text, "Ad ends in 3");
 }
 
 struct FailCase {
