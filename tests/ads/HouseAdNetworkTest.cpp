@@ -127,10 +127,10 @@ TEST_F(HouseAdNetworkTest, AnInterstitialLoadsShowsOverTheGameAndClosesAfterThre
     EXPECT_TRUE(closed);
     EXPECT_FALSE(HouseAdOverlay::Showing());
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
-    RunFramesUntil([&] { return Requested("/track/interstitial/closeLinear") > 0; }, 5);
+    RunFramesUntil([&] { return Requested("track.txt?ad=interstitial&e=closeLinear") > 0; }, 5);
     for (const char* event : {"impression", "start", "skip", "closeLinear"})
-        EXPECT_EQ(Requested(std::string("/network1/track/interstitial/") + event), 1) << event;
-    EXPECT_EQ(Requested("/track/interstitial/complete"), 0) << "closed before its end";
+        EXPECT_EQ(Requested(std::string("/network1/track.txt?ad=interstitial&e=") + event), 1) << event;
+    EXPECT_EQ(Requested("ad=interstitial&e=complete"), 0) << "closed before its end";
     EXPECT_FALSE(n1->IsInterstitialReady()) << "an ad shows once";
 }
 
@@ -257,9 +257,9 @@ TEST_F(HouseAdSessionTest, ARewardedVideoPaysWhenItsCountdownEnds) {
     EXPECT_FALSE(HouseAdOverlay::Showing()) << "it closes by itself after the reward";
     EXPECT_EQ(Coins(), 50);
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
-    RunFramesUntil([&] { return Requested("/network2/track/rewarded/closeLinear") > 0; }, 5);
-    EXPECT_EQ(Requested("/network2/track/rewarded/complete"), 1);
-    EXPECT_EQ(Requested("/network2/track/rewarded/skip"), 0);
+    RunFramesUntil([&] { return Requested("/network2/track.txt?ad=rewarded&e=closeLinear") > 0; }, 5);
+    EXPECT_EQ(Requested("/network2/track.txt?ad=rewarded&e=complete"), 1);
+    EXPECT_EQ(Requested("/network2/track.txt?ad=rewarded&e=skip"), 0);
     RunFramesUntil([&] { return Requested("/network2/rewarded.xml") == 2; }, 5);
     EXPECT_EQ(Requested("/network2/rewarded.xml"), 2) << "the next video loads at once";
 }
