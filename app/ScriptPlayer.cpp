@@ -1,5 +1,7 @@
 #include "app/ScriptPlayer.h"
 
+#include <chrono>
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -65,6 +67,8 @@ std::string Check(const std::string& verb, const std::vector<std::string>& words
         if (words.size() != 1 || (words[0] != "on" && words[0] != "off")) return "autopilot on or autopilot off";
     } else if (verb == "screenshot") {
         if (words.size() != 1) return "screenshot FILE";
+    } else if (verb == "await") {
+        if (words.size() < 2 || words[0] != "log") return "await log TEXT";
     } else if (verb == "expect") {
         if (words.empty()) return "expect log TEXT, expect pref KEY VALUE or expect scene NAME";
         const std::string& what = words[0];
@@ -73,7 +77,7 @@ std::string Check(const std::string& verb, const std::vector<std::string>& words
         if (what == "scene" && words.size() == 2) return "";
         return "expect log TEXT, expect pref KEY VALUE or expect scene NAME";
     } else {
-        return "a line that starts with wait, press, buttons, key, autopilot, screenshot, expect or quit";
+        return "a line that starts with wait, press, buttons, key, autopilot, screenshot, expect, await or quit";
     }
     return "";
 }
@@ -147,6 +151,15 @@ ScriptPlayer::Status ScriptPlayer::BeforeFrame(std::ostream& out) {
         keyPending_ = -1;
         return Status::Running;
     }
+    if (awaiting_) {
+        // Frames go on until the line is logged: outside work (downloads, services) takes real time.
+        const Line& line = lines_[next_ - 1];
+        if (!Log::Contains(After(line.rest, 1))) {
+            if (std::chrono::steady_clock::now() < awaitDeadline_) return Status::Running;
+            return Fail(line, Str("log ", After(line.rest, 1), " within ", awaitSeconds, " s"), "no such line");
+        }
+        awaiting_ = false;
+    }
     if (waitUntil_ >= 0) {
         // Half a frame of slack: game time advances in whole frames.
         if (Time::time + 1.0 / 120 < waitUntil_) return Status::Running;
@@ -180,6 +193,12 @@ bool ScriptPlayer::Run(const Line& line, std::ostream& out, Status& status) {
         }
         UiRobot::Press(*button);
         releasePending_ = true;
+        return false;
+    }
+    if (line.verb == "await") {
+        if (Log::Contains(After(line.rest, 1))) return true;
+        awaiting_ = true;
+        awaitDeadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(awaitSeconds);
         return false;
     }
     if (line.verb == "buttons") {

@@ -1,7 +1,8 @@
 // The scripted player: a text file of lines run frame by frame against the running game, for
 // quality checks. Lines: wait SECONDS, press NAME, buttons, key NAME, autopilot on|off, screenshot FILE,
-// expect log TEXT, expect pref KEY VALUE, expect scene NAME, quit; '#' starts a comment.
+// expect log TEXT, expect pref KEY VALUE, expect scene NAME, await log TEXT, quit; '#' starts a comment.
 #pragma once
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -42,6 +43,10 @@ private:
     bool releasePending_ = false; ///< a pressed finger lifts on the next frame
     int keyPending_ = -1;         ///< a pressed key comes up on the next frame
     std::string failure_;
+    /// await log TEXT: waits, frame after frame, this long in real time at most.
+    static constexpr int awaitSeconds = 20;
+    bool awaiting_ = false;
+    std::chrono::steady_clock::time_point awaitDeadline_{};
 };
 
 }  // namespace app

@@ -105,9 +105,11 @@ public:
             err << "dinohaul-push: cannot listen on 127.0.0.1:" << options_.port << " (is another service there?)\n";
             return 1;
         }
-        out << "dinohaul-push listening on 127.0.0.1:" << port << std::endl;
         std::thread scheduler([this] { Schedule(); });
         std::thread listener([this] { server_.listen_after_bind(); });
+        // A stop that came before the listener ran would be lost: announce only once it runs.
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        out << "dinohaul-push listening on 127.0.0.1:" << port << std::endl;
         while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         server_.stop();
         listener.join();
