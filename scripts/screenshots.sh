@@ -22,4 +22,10 @@ for m in a b; do mv "shots/world-$m.png" "shots/level4-winter-$m.png"; done
 run summer --scene Playarea --level 6 --truck 0 --window --script scripts/shots/world.txt
 for m in a b; do mv "shots/world-$m.png" "shots/level6-summer-$m.png"; done
 run pages --window --script scripts/shots/pages.txt
+# The engagement pages take their prompt texts and coins from the development configuration store.
+busybox httpd -f -p 127.0.0.1:28461 -h assets/remote &
+store=$!
+trap 'kill "$store" 2>/dev/null; rm -rf "$data"' EXIT
+sleep 0.2
+run engagement --config-host http://127.0.0.1:28461 --window --script scripts/shots/engagement.txt
 ls shots
