@@ -92,6 +92,7 @@ SceneBuild BuildStartScene(Scene& scene) {
     claim->onClick.Add([gift] { gift->claimBtnClick(); });
     gift->PopUp = popUp->gameObject;
     gift->ClaimBtn = claim;
+    claim->mainButton = true;
     BuildConfigPages(canvas->transform);
     BuildCoinsAddedPopUp(canvas->transform);
     BuildEngagementPages(canvas->transform);

@@ -50,7 +50,7 @@ TEST(WholeSessionTest, EverySessionOperationOnceAndTheOpenedReminderCreditedOnce
 
     // The player opens the same reminder again in a later run: no second credit.
     std::string again = tmp.path + "/again.txt";
-    std::ofstream(again) << "await log reminder r-1 was credited before\n"
+    std::ofstream(again) << "wait log reminder r-1 was credited before\n"
                             "wait 3\n"
                             "expect scene MenuScene\n"
                             "quit\n";
