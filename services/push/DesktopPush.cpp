@@ -152,6 +152,15 @@ bool DesktopPush::EnsureService() {
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    // It outlives the game, so it must not write to the game's terminal.
+    if (!options_.serviceLog.empty()) {
+        std::error_code ec;
+        fs::path folder = fs::path(options_.serviceLog).parent_path();
+        fs::create_directories(folder, ec);
+        fs::permissions(folder, fs::perms::owner_all, ec);
+    }
+    posix_spawn_file_actions_addopen(&files, 2, options_.serviceLog.empty() ? "/dev/null" : options_.serviceLog.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
     pid_t pid = 0;
     int rc = posix_spawn(&pid, argv[0], &files, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);

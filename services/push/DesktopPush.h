@@ -21,6 +21,7 @@ struct DesktopPushOptions {
     /// Starts the local service when it does not answer: the program and its arguments; empty
     /// when the game must not start one.
     std::vector<std::string> serviceCommand;
+    std::string serviceLog;    ///< where a service the game started writes its lines ("": nowhere)
 };
 
 /// A reminder file as the service hands it to the game; false with `error` set on a fault.
