@@ -38,4 +38,5 @@ start_config_store
 run config --config-host "$config_host" --window --script scripts/shots/config.txt
 run ads --ad-host-1 "$config_host/ads/network1" --ad-host-2 "$config_host/ads/network2" \
   --ad-host-3 "$config_host/ads/network3" --window --script scripts/shots/ads.txt
+run engagement --config-host "$config_host" --window --script scripts/shots/engagement.txt
 ls shots
