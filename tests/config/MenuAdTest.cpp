@@ -242,7 +242,7 @@ TEST_F(MoreGamesTest, FewerTargetLinksThanPicturesStopsTheChain) {
 TEST_F(MoreGamesTest, EachOpeningShowsTheNextTile_AcrossRestarts) {
     for (const char* p : {"/ads2018/a.png", "/ads2018/b.png", "/ads2018/c.png"}) PutPicture(p, {1, 1, 0, 1});
     const std::string tiles = R"(<moregames mgImgLink1="/ads2018/a.png" mgImgLink2="/ads2018/b.png" mgImgLink3="/ads2018/c.png"
-                                            mgLinkto1="market://details?id=a" mgLinkto2="market://details?id=b" mgLinkto3="market://details?id=c"/>)";
+                                            mgLinkto1="market://details?id=com.example.a" mgLinkto2="market://details?id=com.example.b" mgLinkto3="market://details?id=com.example.c"/>)";
     auto shownTile = [] {
         int shown = -1;
         for (size_t i = 0; i < LCMoreGames::instance->MGList.size(); ++i)
@@ -276,7 +276,7 @@ TEST_F(MoreGamesTest, EachOpeningShowsTheNextTile_AcrossRestarts) {
         return true;
     });
     LCMoreGames::instance->MGBtnClick(1);
-    EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=b"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=com.example.b"}));
 }
 
 TEST_F(MoreGamesTest, ThePanelStaysShutBeforeAnyEntryExists_AndTheCompletePageTogglesIt) {
