@@ -19,7 +19,7 @@ for src in fuzz/*.cpp; do
   [ -z "${FUZZ_TARGETS:-}" ] || [[ " $FUZZ_TARGETS " == *" $name "* ]] || continue
   targets+=("$name")
 done
-cmake --build "$dir" -j"${FUZZ_JOBS:-4}" --target "${targets[@]/#/fuzz_}"
+cmake --build "$dir" -j"${FUZZ_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
