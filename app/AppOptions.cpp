@@ -28,6 +28,10 @@ const std::vector<std::string>& SettingOptions() {
     // One line each; every one is also a key of settings.ini in the data folder.
     static const std::vector<std::string> names{
         "config-host",
+        "ad-host-1",
+        "ad-host-2",
+        "ad-host-3",
+        "ad-timeout",
         "push-host",
         "push-token-file",
         "quality",

@@ -2,6 +2,7 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <cmath>
 #include <fstream>
@@ -66,11 +67,12 @@ float LatticeValue(std::uint32_t wx, std::uint32_t wy, std::uint32_t seedHash) {
 Texture::Texture(Bitmap image) : image(std::move(image)), id(NextTextureId()) {}
 
 Texture::Texture(const Texture& other)
-    : image(other.image), wrap(other.wrap), filter(other.filter), id(NextTextureId()) {}
+    : image(other.GetImage()), wrap(other.wrap), filter(other.filter), id(NextTextureId()) {}
 
 Texture& Texture::operator=(const Texture& other) {
     if (this != &other) {
-        image = other.image;
+        image = other.GetImage();
+        paint = nullptr;
         wrap = other.wrap;
         filter = other.filter;
         ++version;
@@ -125,6 +127,11 @@ std::shared_ptr<Texture> Texture::Checker(int size, int cells, glm::vec4 a, glm:
 std::shared_ptr<Texture> Texture::Noise(int size, std::uint32_t seed, glm::vec4 dark, glm::vec4 light, int cells) {
     size = std::max(size, 1);
     cells = std::clamp(cells, 1, size);
+    // Painted when first drawn: a level's ground costs nothing in a run nobody sees.
+    return Painted(size, size, [=] { return NoiseImage(size, seed, dark, light, cells); });
+}
+
+Bitmap Texture::NoiseImage(int size, std::uint32_t seed, glm::vec4 dark, glm::vec4 light, int cells) {
     Bitmap image(size, size);
     constexpr int octaves = 4;
     std::vector<NoiseAxis> across, down;
@@ -155,7 +162,7 @@ std::shared_ptr<Texture> Texture::Noise(int size, std::uint32_t seed, glm::vec4 
             image.Set(x, y, glm::mix(dark, light, value / total));
         }
     }
-    return std::make_shared<Texture>(std::move(image));
+    return image;
 }
 
 std::shared_ptr<Texture> Texture::VerticalGradient(int width, int height, glm::vec4 top, glm::vec4 bottom) {
@@ -175,12 +182,27 @@ std::shared_ptr<Texture> Texture::VerticalGradient(int width, int height, glm::v
     return texture;
 }
 
+std::shared_ptr<Texture> Texture::Painted(int width, int height, std::function<Bitmap()> paint) {
+    auto texture = std::make_shared<Texture>(Bitmap());
+    texture->paint = std::move(paint);
+    texture->paintWidth = std::max(width, 0);
+    texture->paintHeight = std::max(height, 0);
+    return texture;
+}
+
+const Bitmap& Texture::GetImage() const {
+    if (paint) image = std::exchange(paint, nullptr)();
+    return image;
+}
+
 void Texture::SetImage(Bitmap newImage) {
+    paint = nullptr;
     image = std::move(newImage);
     ++version;
 }
 
 void Texture::Modify(const std::function<void(Bitmap&)>& edit) {
+    GetImage();
     edit(image);
     ++version;
 }

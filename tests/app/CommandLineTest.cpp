@@ -91,14 +91,28 @@ TEST_F(CommandLineTest, WholeTripFromGiftToANewTruckIsKeptAcrossARestart) {
     EXPECT_EQ(again.status, 0) << again.err;
 }
 
+TEST_F(CommandLineTest, AControllerAloneGetsFromTheGiftThroughLevelOneBackToTheLevelPage) {
+    Result trip = RunGame(work.path, {"--data-dir", Data(), "--script", Script("controller_trip.txt")});
+    EXPECT_EQ(trip.status, 0) << trip.err;
+}
+
 TEST_F(CommandLineTest, ScriptLinesThatCannotBeRunFailWithTheirLine) {
     struct Case { std::string text; std::string message; };
     for (const Case& c : {Case{"wait 1\nfly away\n", "s.txt:2: expected a line that starts with"},
                           Case{"# a comment\nwait soon\n", "s.txt:2: expected wait SECONDS"},
                           Case{"key Hyperdrive\n", "s.txt:1: expected key NAME"},
+                          Case{"wait real\n", "s.txt:1: expected wait SECONDS, wait real SECONDS or wait log TEXT"},
+                          Case{"hold Space\n", "s.txt:1: expected hold NAME SECONDS"},
                           Case{"wait 1\npress NoSuchBtn\n", "s.txt:2: expected an active, interactable button \"NoSuchBtn\", seen buttons ClaimBtn"},
                           Case{"expect scene MenuScene\n", "s.txt:1: expected scene MenuScene, seen Start"},
-                          Case{"screenshot menu.png\n", "s.txt:1: expected the game window for a screenshot"}}) {
+                          Case{"screenshot menu.png\n", "s.txt:1: expected the game window for a screenshot"},
+                          Case{"wait real 0.5\nhold Space 0.5\nwait 0.1\nexpect log LoadFirstScene\nexpect scene Nowhere\n",
+                               "s.txt:5: expected scene Nowhere"},
+                          Case{"wait log Nothing like this\n", "s.txt:1: expected a log line containing \"Nothing like this\" within 120 s"},
+                          Case{"focus sideways\n", "s.txt:1: expected focus up, down, left, right, next or previous"},
+                          // The start scene's loading cover: nothing to focus yet.
+                          Case{"submit\n", "s.txt:1: expected a focused button on the showing page, seen none"},
+                          Case{"expect focus PlayBtn\n", "s.txt:1: expected focus on PlayBtn, seen no focus"}}) {
         SCOPED_TRACE(c.text);
         std::ofstream(work.path + "/s.txt") << c.text;
         Result r = RunGame(work.path, {"--data-dir", Data(), "--script", work.path + "/s.txt"});

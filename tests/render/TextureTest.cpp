@@ -133,4 +133,32 @@ TEST(TextureTest, NoiseIsRepeatableAndTilesSeamlessly) {
     EXPECT_LE(largestAcross, largestInside + 1.0f / 255.0f);
 }
 
+TEST(TextureTest, APaintedTextureIsPaintedOnceWhenFirstNeeded) {
+    int painted = 0;
+    auto texture = engine::Texture::Painted(4, 2, [&painted] {
+        ++painted;
+        return engine::Bitmap(4, 2, {0, 1, 0, 1});
+    });
+    EXPECT_EQ(texture->Width(), 4);
+    EXPECT_EQ(texture->Height(), 2);
+    EXPECT_EQ(painted, 0) << "its size is known without painting it";
+    EXPECT_EQ(texture->GetImage().At(3, 1), glm::vec4(0, 1, 0, 1));
+    texture->GetImage();
+    EXPECT_EQ(painted, 1);
+
+    // Editing paints it first; replacing it never paints.
+    auto edited = engine::Texture::Painted(2, 2, [] { return engine::Bitmap(2, 2, {1, 0, 0, 1}); });
+    edited->Modify([](engine::Bitmap& image) { image.Set(0, 0, {0, 0, 1, 1}); });
+    EXPECT_EQ(edited->GetImage().At(0, 0), glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(edited->GetImage().At(1, 1), glm::vec4(1, 0, 0, 1));
+    int replacedPaints = 0;
+    auto replaced = engine::Texture::Painted(2, 2, [&replacedPaints] {
+        ++replacedPaints;
+        return engine::Bitmap(2, 2);
+    });
+    replaced->SetImage(engine::Bitmap(3, 3));
+    EXPECT_EQ(replaced->Width(), 3);
+    EXPECT_EQ(replacedPaints, 0);
+}
+
 }  // namespace
