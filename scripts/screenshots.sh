@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the reviewers' screenshots into shots/: the showcase, the test track, levels 1, 8 and 12,
-# the world of winter level 4 and summer level 6 (two moments each) and the pages, each played in
-# the game window under a virtual display.
+# the world of winter level 4 and summer level 6 (two moments each), the pages, the focus and the
+# settings page, the progress strip with its arrow and a ghost, each played in the game window under a
+# virtual display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDINOHAUL_TESTS=OFF -DDINOHAUL_BENCH=OFF >/dev/null
@@ -22,4 +23,8 @@ for m in a b; do mv "shots/world-$m.png" "shots/level4-winter-$m.png"; done
 run summer --scene Playarea --level 6 --truck 0 --window --script scripts/shots/world.txt
 for m in a b; do mv "shots/world-$m.png" "shots/level6-summer-$m.png"; done
 run pages --window --script scripts/shots/pages.txt
+run focus --window --script scripts/shots/focus.txt
+run guide --scene Playarea --level 3 --truck 0 --window --script scripts/shots/guide.txt
+xvfb-run -a build/app/dinohaul --data-dir "$data/ghost" --scene Playarea --level 1 --truck 0 --script scripts/shots/record.txt >/dev/null 2>&1
+run ghost --scene Playarea --level 1 --truck 0 --window --script scripts/shots/ghost.txt
 ls shots
