@@ -108,10 +108,11 @@ std::string Key(const std::string& kind, std::initializer_list<float> values) {
     return key;
 }
 
-std::shared_ptr<Texture> Kept(const std::string& key, const std::function<Bitmap()>& draw) {
+/// Painted when first drawn, so pages that never open cost nothing.
+std::shared_ptr<Texture> Kept(const std::string& key, int width, int height, std::function<Bitmap()> draw) {
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    auto texture = std::make_shared<Texture>(draw());
+    auto texture = Texture::Painted(width, height, std::move(draw));
     texture->SetWrap(engine::TextureWrap::Clamp);
     texture->SetFilter(engine::TextureFilter::Linear);
     cache[key] = texture;
@@ -263,8 +264,9 @@ Shape IconShape(MenuArt::Icon icon) {
             };
         case I::Retry:
             return [](Vec2 p) {
-                float arc = std::max(Ring(p, {0, 0}, 0.56f, 0.13f), -(p.x > 0 && p.y > 0 ? std::min(p.x, p.y) : -1.0f));
-                float head = Polygon(p, {{0.2f, 0.86f}, {0.72f, 0.56f}, {0.2f, 0.26f}});
+                // A ring open at the top right, its upper end an arrowhead turning clockwise.
+                float arc = std::max(Ring(p, {0, 0}, 0.56f, 0.13f), std::min(p.x, p.y));
+                float head = Polygon(p, {{-0.02f, 0.9f}, {0.42f, 0.56f}, {-0.02f, 0.22f}});
                 return std::min(arc, head);
             };
         case I::Coin:
@@ -449,21 +451,21 @@ Bitmap DrawLandscape(int w, int h) {
 
 std::shared_ptr<Texture> MenuArt::ButtonFace(int width, int height, Vec4 colour) {
     return Kept(Key("button", {float(width), float(height), colour.r, colour.g, colour.b}),
-                [&] { return DrawButton(width, height, colour); });
+                width, height, [=] { return DrawButton(width, height, colour); });
 }
 
 std::shared_ptr<Texture> MenuArt::Panel(int width, int height, int radius, Vec4 fill, Vec4 bottom, Vec4 border) {
     return Kept(Key("panel", {float(width), float(height), float(radius), fill.r, fill.g, fill.b, fill.a, bottom.r, bottom.g,
                               bottom.b, bottom.a, border.r, border.g, border.b, border.a}),
-                [&] { return DrawPanel(width, height, radius, fill, bottom, border); });
+                width, height, [=] { return DrawPanel(width, height, radius, fill, bottom, border); });
 }
 
 std::shared_ptr<Texture> MenuArt::IconPicture(Icon icon, int size) {
-    return Kept(Key("icon", {float(static_cast<int>(icon)), float(size)}), [&] { return DrawIcon(icon, size); });
+    return Kept(Key("icon", {float(static_cast<int>(icon)), float(size)}), size, size, [=] { return DrawIcon(icon, size); });
 }
 
 std::shared_ptr<Texture> MenuArt::Landscape(int width, int height) {
-    return Kept(Key("landscape", {float(width), float(height)}), [&] { return DrawLandscape(width, height); });
+    return Kept(Key("landscape", {float(width), float(height)}), width, height, [=] { return DrawLandscape(width, height); });
 }
 
 void MenuArt::ClearCache() { Cache().clear(); }

@@ -14,6 +14,7 @@
 #include "game/menus/MenuPageHandler.h"
 #include "game/menus/MenuWidgets.h"
 #include "game/aids/MenuTune.h"
+#include "game/scenes/EngagementScenes.h"
 #include "game/aids/PlayerSettings.h"
 #include "game/scenes/SettingsRows.h"
 #include "game/scenes/UiKit.h"
@@ -159,6 +160,8 @@ SceneBuild BuildMenuScene(Scene& scene) {
     BuildMenuPage(canvas->transform, handler);
     co_yield 0.8f;
     BuildSettingsPage(canvas->transform, handler);
+    WireEngagementButtons(canvas->transform);
+    BuildSocialPanel(handler->MenuPage->transform);
 }
 
 }  // namespace game

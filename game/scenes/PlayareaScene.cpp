@@ -274,8 +274,8 @@ DrivingScreen BuildDrivingScreen(Scene& scene, GameManager* level) {
     MenuWidgets::Picture(levelTag->transform, "FlagIcon", MenuArt::IconPicture(Icon::Flag, 96), left, {34, 0}, {42, 42},
                          Palette::gold);
     Live(levelTag->transform, "LevelText", "Level " + std::to_string(number), 30, centre, {20, 0}, {150, 56});
-    MenuWidgets::CoinBadge(hud->transform, "CoinBadge", topLeft, {125, -122}, 210)->text =
-        std::to_string(Prefs::GetInt(GameEnums::TotalCoins));
+    Text* balance = MenuWidgets::CoinBadge(hud->transform, "CoinBadge", topLeft, {125, -122}, 210);
+    balance->gameObject->AddComponent<BalanceBadge>()->amount = balance;
     Image* timerBack = Badge(hud->transform, "TimerPanel", top, {0, -50}, {250, 78});
     MenuWidgets::Picture(timerBack->transform, "ClockIcon", MenuArt::IconPicture(Icon::Clock, 96), left, {40, 0}, {48, 48});
     screen.timer = Live(timerBack->transform, "TimerText", "00:00", 44, centre, {22, 0}, {180, 70});

@@ -33,6 +33,7 @@
 #include "game/world/cameras/CameraRotate.h"
 #include "game/world/cameras/InputManager.h"
 #include "game/world/cameras/cameraControl.h"
+#include "game/scenes/EngagementScenes.h"
 #include "game/scenes/UiKit.h"
 
 using namespace engine;
@@ -365,6 +366,7 @@ SceneBuild BuildSelectionScene(Scene& scene) {
     BuildLevelPage(canvas->transform, levels);
     co_yield 0.8f;
     BuildStorePage(canvas->transform, levels, cars);
+    WireEngagementButtons(canvas->transform);
 }
 
 }  // namespace game
