@@ -1,16 +1,20 @@
 // Every level as --headless plays it: the autopilot drives truck 0 from the spawn to the complete
+// Every level as --headless plays it: the autopilot drives truck 0 from the spawn to the complete
 // page in the headless loop, where nobody reads the null renderer so nothing is drawn; the same
 // with the null renderer counting every frame's draws and the interface painted (what headless
 // runs cost before); "realtime" is game seconds per wall-clock second. Level 15 (the busiest):
 // our whole fixed step against Bullet's stepSimulation alone, taken in turns on its world. And
 // levels 1 and 15 in a 1280x720 window with vsync off (Xvfb: Mesa's software renderer): frames per
-// second, the main thread's CPU time per frame, and peak memory.
+// second, the main thread's CPU time per frame, and peak memory; level 15 so at each picture
+// quality, with the 95th-percentile frame time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
+#include <vector>
 
 #include "bench/BenchMain.h"
 #include "bench/BenchWindow.h"
@@ -25,6 +29,7 @@
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/GlRenderDevice.h"
 #include "engine/render/NullRenderDevice.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/EventSystem.h"
@@ -62,6 +67,14 @@ void StartLevel(int level) {
 bool Completed() {
     game::GameManager* level = game::GameManager::mee.Get();
     return level && level->LevelCompletePopup && level->LevelCompletePopup->activeSelf();
+}
+
+/// s of processor time the whole process (the software renderer's threads included) has used.
+double ProcessSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double PeakMegabytes() {
@@ -201,6 +214,34 @@ private:
     NullRenderDevice counted;
 };
 
+/// A level in the 1280x720 window, past its introduction with the truck under way.
+struct WindowedLevel {
+    BenchWindow shown;
+    std::unique_ptr<RenderSystem> renderer;
+
+    bool Open(benchmark::State& state, int level) {
+        if (!shown.Open(state)) return false;
+        StartLevel(level);
+        renderer = std::make_unique<RenderSystem>(*shown.device);
+        renderer->SetUiPass(UiPainter::Paint);
+        Engine::AddSystem(renderer.get());
+        for (int i = 0; i < 300; ++i) Step();
+        return true;
+    }
+    void Step() {
+        Engine::Frame(frame);
+        shown.window->Swap();
+    }
+    ~WindowedLevel() {
+        if (renderer) {
+            Engine::RemoveSystem(renderer.get());
+            Engine::Reset();
+        }
+        renderer.reset();
+        shown.device.reset();
+    }
+};
+
 void BM_LevelWindowed(benchmark::State& state) {
     BenchWindow shown;
     if (!shown.Open(state)) return;
@@ -251,6 +292,34 @@ void BM_LevelWindowed(benchmark::State& state) {
     shown.device.reset();
 }
 BENCHMARK(BM_LevelWindowed)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+/// Level 15 in the 1280x720 window at each picture quality (0 low, 1 medium, 2 high): frames per second and
+/// the 95th-percentile frame time. Run it under Xvfb with LP_NUM_THREADS set to the software renderer's threads.
+void BM_LevelQuality(benchmark::State& state) {
+    const RenderQuality saved = RenderSettings::quality;
+    RenderSettings::quality = static_cast<RenderQuality>(state.range(0));
+    {
+        WindowedLevel level;
+        if (level.Open(state, 15)) {
+            std::vector<double> frames;
+            const double cpuBefore = ProcessSeconds();
+            for (auto _ : state) {
+                auto begin = std::chrono::steady_clock::now();
+                level.Step();
+                frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+            }
+            // Work per frame on all threads: a figure that a busy machine bends far less than the frame time.
+            state.counters["work_ms"] = 1000 * (ProcessSeconds() - cpuBefore) / static_cast<double>(std::max<size_t>(frames.size(), 1));
+            std::sort(frames.begin(), frames.end());
+            state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+            state.counters["p95_ms"] = frames.empty() ? 0 : frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+            state.counters["shadow_draws"] = level.renderer->Stats().shadowDrawCalls;
+            state.SetLabel(QualityName(RenderSettings::quality));
+        }
+    }
+    RenderSettings::quality = saved;
+}
+BENCHMARK(BM_LevelQuality)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 
 }  // namespace
 

@@ -16,6 +16,7 @@ packages=(
   libinih-dev
   libnotify-dev dunst dbus-daemon dbus-bin
   libwebkit2gtk-4.1-dev
+  clang-14 libclang-rt-14-dev
   xvfb xauth xdg-utils
 )
 

@@ -11,24 +11,12 @@ cmake --build build --target dinohaul -j"$(nproc)"
 # time and prints its log; with one it opens the window.
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then set -- --headless --seconds 20; fi
 
-server=""
-stop_server() { if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi; }
-trap stop_server EXIT INT TERM
-
+source scripts/config-store.sh
+trap stop_config_store EXIT INT TERM
 if [[ " $* " != *" --config-host "* ]]; then
-  # A free port: busybox httpd stops at once when its port is taken, so try another.
-  for _ in $(seq 1 20); do
-    port=$((20000 + RANDOM % 40000))
-    busybox httpd -f -p "127.0.0.1:$port" -h assets/remote &
-    server=$!
-    sleep 0.2
-    if kill -0 "$server" 2>/dev/null; then break; fi
-    wait "$server" 2>/dev/null || true
-    server=""
-  done
-  if [ -n "$server" ]; then
-    echo "Configuration store: http://127.0.0.1:$port (assets/remote)"
-    set -- --config-host "http://127.0.0.1:$port" "$@"
+  if start_config_store; then
+    echo "Configuration store: $config_host (assets/remote)"
+    set -- --config-host "$config_host" "$@"
   else
     echo "Could not start the configuration store; the game runs on its built-in configuration" >&2
   fi

@@ -30,7 +30,7 @@ struct Shadows {
     int cascades = 1;  ///< 1 or 2
     float distance = 60.0f;  ///< m from the camera that the last cascade covers
     float split = 20.0f;  ///< m: where the first of two cascades ends
-    bool wideFilter = false;  ///< 3 x 3 filtered taps instead of 2 x 2: softer edges
+    bool wideFilter = false;  ///< four filtered taps instead of one: softer edges
 };
 
 struct Environment {

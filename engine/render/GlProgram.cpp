@@ -40,11 +40,11 @@ GlProgram::~GlProgram() {
 
 bool GlProgram::Build(const GlShaderSource& source, bool es, std::string& error) {
     const std::string preamble = GlShaders::Preamble(es);
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, preamble + source.vertex, error);
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, preamble + source.defines + source.vertex, error);
     if (vertex == 0) {
         return false;
     }
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, preamble + source.fragment, error);
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, preamble + source.defines + source.fragment, error);
     if (fragment == 0) {
         glDeleteShader(vertex);
         return false;

@@ -37,6 +37,9 @@ struct SkyUniforms {
     GLint inverseViewProjection, cube, top, horizon, bottom, faces, weather, sunDirection, sunColour, cloudColour;
 };
 
+/// m: an opaque mesh wider than this is drawn after the others.
+constexpr float broadMeshSize = 150.0f;
+
 /// The texture unit the shadow map stays bound to; unit 0 takes the materials' textures.
 constexpr GLint shadowUnit = 1;
 
@@ -78,13 +81,14 @@ void Stream(GLenum target, GLuint buffer, const void* data, std::size_t bytes) {
 
 struct GlRenderDevice::State {
     bool es = false;
-    GlProgram meshProgram;
+    /// The mesh shader without shadows, with one shadow tap and with four.
+    GlProgram meshPrograms[3];
     GlProgram skyProgram;
     GlProgram particleProgram;
     GlProgram uiProgram;
     GlProgram shadowProgram;
     GLint shadowViewProjection = -1;
-    MeshUniforms meshUniforms{};
+    MeshUniforms meshUniformSets[3]{};
     SkyUniforms skyUniforms{};
     ParticleUniforms particleUniforms{};
     UiUniforms uiUniforms{};
@@ -137,7 +141,10 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::Create(std::string& error) {
         GlShaderSource source;
         const char* name;
     };
-    for (const Build& build : {Build{state->meshProgram, GlShaders::Mesh(), "mesh"}, Build{state->skyProgram, GlShaders::Sky(), "sky"},
+    for (const Build& build : {Build{state->meshPrograms[0], GlShaders::Mesh(0), "mesh"},
+                               Build{state->meshPrograms[1], GlShaders::Mesh(1), "shadowed mesh"},
+                               Build{state->meshPrograms[2], GlShaders::Mesh(4), "softly shadowed mesh"},
+                               Build{state->skyProgram, GlShaders::Sky(), "sky"},
                                Build{state->particleProgram, GlShaders::Particles(), "particle"},
                                Build{state->uiProgram, GlShaders::Ui(), "interface"},
                                Build{state->shadowProgram, GlShaders::ShadowDepth(), "shadow"}}) {
@@ -148,14 +155,16 @@ std::unique_ptr<GlRenderDevice> GlRenderDevice::Create(std::string& error) {
         }
     }
 
-    const GlProgram& m = state->meshProgram;
-    state->meshUniforms = {m.Uniform("uViewProjection"), m.Uniform("uTiling"), m.Uniform("uOffset"),
-                           m.Uniform("uTexture"), m.Uniform("uColour"), m.Uniform("uLit"),
-                           m.Uniform("uLightDirection"), m.Uniform("uLightColour"), m.Uniform("uAmbient"),
-                           m.Uniform("uCameraPosition"), m.Uniform("uFog"), m.Uniform("uFogColour"),
-                           m.Uniform("uShadowMap"), m.Uniform("uShadowMatrix0"), m.Uniform("uShadowMatrix1"),
-                           m.Uniform("uShadowEnds"), m.Uniform("uShadowOffset"), m.Uniform("uShadowTile1"),
-                           m.Uniform("uShadowTexel")};
+    for (int v = 0; v < 3; ++v) {
+        const GlProgram& m = state->meshPrograms[v];
+        state->meshUniformSets[v] = {m.Uniform("uViewProjection"), m.Uniform("uTiling"), m.Uniform("uOffset"),
+                                     m.Uniform("uTexture"), m.Uniform("uColour"), m.Uniform("uLit"),
+                                     m.Uniform("uLightDirection"), m.Uniform("uLightColour"), m.Uniform("uAmbient"),
+                                     m.Uniform("uCameraPosition"), m.Uniform("uFog"), m.Uniform("uFogColour"),
+                                     m.Uniform("uShadowMap"), m.Uniform("uShadowMatrix0"), m.Uniform("uShadowMatrix1"),
+                                     m.Uniform("uShadowEnds"), m.Uniform("uShadowOffset"), m.Uniform("uShadowTile1"),
+                                     m.Uniform("uShadowTexel")};
+    }
     const GlProgram& s = state->skyProgram;
     state->skyUniforms = {s.Uniform("uInverseViewProjection"), s.Uniform("uCube"), s.Uniform("uTop"),
                           s.Uniform("uHorizon"), s.Uniform("uBottom"), s.Uniform("uFaces"),
@@ -451,8 +460,8 @@ bool GlRenderDevice::State::RenderShadows(const RenderView& view, const Environm
         glViewport(c * size, 0, size, size);
         glUniformMatrix4fv(shadowViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
         for (const RenderBatch& batch : shadowQueue.Batches()) {
-            if (batch.transparent) {
-                continue;  // glass, water and the like let the sun through
+            if (batch.transparent || !batch.material->castsShadows) {
+                continue;  // glass and the like let the sun through; the ground only receives
             }
             BindMesh(resources.Mesh(*batch.mesh, instanceBuffer), instanceBuffer, batch.firstInstance);
             const SubMesh& sub = batch.mesh->SubMeshes()[batch.subMesh];
@@ -525,7 +534,10 @@ void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environmen
         Stream(GL_ARRAY_BUFFER, instanceBuffer, models.data(), models.size() * sizeof(glm::mat4));
     }
 
-    meshProgram.Use();
+    // The variant that samples no more than the view's shadows need.
+    const int variant = shadow.cascades == 0 ? 0 : environment.shadows.wideFilter ? 2 : 1;
+    const MeshUniforms& meshUniforms = meshUniformSets[variant];
+    meshPrograms[variant].Use();
     const glm::mat4 viewProjection = view.projection * view.view;
     glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform1i(meshUniforms.texture, 0);
@@ -560,8 +572,15 @@ void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environmen
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
+    // Opaque meshes that span the level (the ground) go last: the depth test then spares their pixels under
+    // everything standing on them, which matters on software renderers.
+    auto broad = [](const RenderBatch& batch) {
+        const glm::vec3 size = batch.mesh->Bounds().Size();
+        return std::max(size.x, size.z) > broadMeshSize;
+    };
+    for (int round = 0; round < (transparent ? 1 : 2); ++round)
     for (const RenderBatch& batch : queue.Batches()) {
-        if (batch.transparent != transparent) {
+        if (batch.transparent != transparent || (!transparent && broad(batch) != (round == 1))) {
             continue;
         }
         const Material& material = *batch.material;

@@ -8,7 +8,7 @@ std::string GlShaders::Preamble(bool es) {
     return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
 }
 
-GlShaderSource GlShaders::Mesh() {
+GlShaderSource GlShaders::Mesh(int shadowTaps) {
     static const char* vertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -22,6 +22,16 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColour;
+#if SHADOW_TAPS > 0
+// The sun's projection is orthographic, so a point's place in the shadow map is an affine function of its
+// position: worked out per vertex, it interpolates exactly. uShadowOffset pushes the point along its normal
+// by about a texel of each cascade, which keeps lit faces off their own depth.
+uniform mat4 uShadowMatrix0;
+uniform mat4 uShadowMatrix1;
+uniform vec2 uShadowOffset;
+out vec3 vShadow0;
+out vec3 vShadow1;
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -29,6 +39,11 @@ void main() {
     vNormal = transpose(inverse(mat3(aModel))) * aNormal;
     vUv = aUv * uTiling + uOffset;
     vColour = aColour;
+#if SHADOW_TAPS > 0
+    vec3 n = normalize(vNormal);
+    vShadow0 = (uShadowMatrix0 * vec4(world.xyz + n * uShadowOffset.x, 1.0)).xyz;
+    vShadow1 = (uShadowMatrix1 * vec4(world.xyz + n * uShadowOffset.y, 1.0)).xyz;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -46,50 +61,41 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFog;
 uniform vec3 uFogColour;
-// Shadows: the cascades' matrices map a world point to its place in the atlas (uv and depth, 0..1);
-// uShadowEnds.xy are the cascades' far ends (m from the camera), z the cascade count (0: off), w 1 for the
-// wide filter. uShadowOffset pushes the looked-up point along the normal by about a texel per cascade.
+layout(location = 0) out vec4 oColour;
+#if SHADOW_TAPS > 0
+// Shadows: vShadow0 and vShadow1 are the point's place in the atlas (uv and depth, 0..1) for each cascade;
+// uShadowEnds.xy are the cascades' far ends (m from the camera), z the cascade count.
 uniform highp sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix0;
-uniform mat4 uShadowMatrix1;
 uniform vec4 uShadowEnds;
-uniform vec2 uShadowOffset;
 uniform vec4 uShadowTile1;
 uniform vec2 uShadowTexel;
-layout(location = 0) out vec4 oColour;
+in vec3 vShadow0;
+in vec3 vShadow1;
 
-float SunVisible(vec3 n, float d) {
-    if (uShadowEnds.z < 0.5 || d > uShadowEnds.y) {
-        return 1.0;
-    }
+float SunVisible(float d) {
     bool near = d < uShadowEnds.x || uShadowEnds.z < 1.5;
-    vec4 p = near ? uShadowMatrix0 * vec4(vWorld + n * uShadowOffset.x, 1.0)
-                  : uShadowMatrix1 * vec4(vWorld + n * uShadowOffset.y, 1.0);
+    vec3 p = near ? vShadow0 : vShadow1;
     // The tile this cascade owns in the atlas; a tap outside it would read the other cascade.
     vec4 tile = near ? vec4(0.0, 0.0, uShadowEnds.z > 1.5 ? 0.5 : 1.0, 1.0) : uShadowTile1;
-    if (p.x < tile.x || p.x > tile.z || p.y < tile.y || p.y > tile.w || p.z > 1.0) {
+    if (d > uShadowEnds.y || p.x < tile.x || p.x > tile.z || p.y < tile.y || p.y > tile.w || p.z > 1.0) {
         return 1.0;
     }
-    float lit = 0.0;
-    if (uShadowEnds.w > 0.5) {
-        for (int y = -1; y <= 1; ++y) {
-            for (int x = -1; x <= 1; ++x) {
-                lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
-            }
-        }
-        lit /= 9.0;
-    } else {
-        // Four taps half a texel apart, each filtered by the hardware: a soft edge about two texels wide.
-        lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z));
-        lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z));
-        lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z));
-        lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z));
-        lit *= 0.25;
-    }
+#if SHADOW_TAPS == 4
+    // Four taps a texel apart, each filtered by the hardware: a soft edge about three texels wide.
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-1.0, -1.0) * uShadowTexel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(1.0, -1.0) * uShadowTexel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-1.0, 1.0) * uShadowTexel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(1.0, 1.0) * uShadowTexel, p.z));
+    lit *= 0.25;
+#else
+    // One tap: the hardware compares the four nearest texels and blends them, a soft edge a texel wide.
+    float lit = texture(uShadowMap, p);
+#endif
     // The far end of the shadows fades out instead of stopping on a line.
     float fade = smoothstep(uShadowEnds.y * 0.85, uShadowEnds.y, d);
     return mix(lit, 1.0, fade);
 }
+#endif
 
 void main() {
     vec4 albedo = texture(uTexture, vUv) * uColour * vColour;
@@ -100,9 +106,9 @@ void main() {
             n = -n;
         }
         float diffuse = max(dot(n, -uLightDirection), 0.0);
-        if (diffuse > 0.0) {
-            diffuse *= SunVisible(n, distance(vWorld, uCameraPosition));
-        }
+#if SHADOW_TAPS > 0
+        diffuse *= SunVisible(distance(vWorld, uCameraPosition));
+#endif
         colour *= uAmbient + uLightColour * diffuse;
     }
     if (uFog.x > 0.5) {
@@ -113,7 +119,7 @@ void main() {
     oColour = vec4(colour, albedo.a);
 }
 )";
-    return {vertex, fragment};
+    return {vertex, fragment, "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n"};
 }
 
 GlShaderSource GlShaders::Sky() {

@@ -8,12 +8,16 @@ namespace engine {
 struct GlShaderSource {
     const char* vertex;
     const char* fragment;
+    /// Lines after the version line (#define ...), choosing a variant of the same source.
+    std::string defines = {};
 };
 
 class GlShaders {
 public:
-    /// Lit or unlit meshes with a texture, vertex colours, instancing and linear fog.
-    static GlShaderSource Mesh();
+    /// Lit or unlit meshes with a texture, vertex colours, instancing and linear fog; with `shadowTaps` 1 or 4,
+    /// the sun's share is dimmed by the shadow map sampled that many times. Software renderers run both sides of
+    /// a branch, so meshes without shadows get a variant that has none to skip.
+    static GlShaderSource Mesh(int shadowTaps = 0);
     /// A full-screen gradient or cube sky, with a sun disc and clouds on gradient skies.
     static GlShaderSource Sky();
     /// Depth only, from the sun, for the shadow map.

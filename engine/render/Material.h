@@ -23,6 +23,9 @@ public:
     bool unlit = false;
     bool transparent = false;
     bool doubleSided = false;  ///< draw back faces too (leaves, fences)
+    /// Into the sun's shadow map. Broad surfaces that only receive shadows (ground, road) leave it off, which
+    /// saves filling the map with them.
+    bool castsShadows = true;
     /// Set on sky materials only.
     std::shared_ptr<Sky> sky;
 

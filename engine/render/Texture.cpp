@@ -12,6 +12,7 @@
 #include <glm/common.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/render/ImageCodec.h"
 
 namespace engine {
@@ -79,13 +80,15 @@ Texture& Texture::operator=(const Texture& other) {
     return *this;
 }
 
+namespace {
+constexpr std::size_t maxFileBytes = 64 * 1024 * 1024;  ///< a picture file bigger than this is refused
+}  // namespace
+
 TextureLoadResult Texture::FromFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return {nullptr, Str("cannot open texture file: ", path)};
-    }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    TextureLoadResult result = FromMemory(bytes);
+    std::string problem;
+    std::optional<std::string> bytes = ReadRegularFile(path, maxFileBytes, problem);
+    if (!bytes) return {nullptr, Str("cannot open texture file: ", path, " (", problem, ")")};
+    TextureLoadResult result = FromMemory(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
     if (!result) {
         result.error = Str(path, ": ", result.error);
     }

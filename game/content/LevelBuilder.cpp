@@ -170,6 +170,7 @@ GameObject* LevelBuilder::Build(Scene& scene, const LevelDefinition& def) {
     static auto asphalt = Material::Textured(RoadSurface::Marked(11, {0.17f, 0.17f, 0.19f, 1}, {0.29f, 0.29f, 0.31f, 1},
                                                                  {0.95f, 0.95f, 0.92f, 0.9f}));
     static auto concrete = Material::Shared({0.72f, 0.7f, 0.64f, 1});
+    asphalt->castsShadows = false;  // it lies on the ground: it only receives
     road->AddComponent<MeshRenderer>(roadMesh, asphalt)->materials.push_back(concrete);
     std::vector<Vec3> positions;
     for (const Vertex& v : roadMesh->Vertices()) positions.push_back(v.position);
@@ -216,6 +217,7 @@ GameObject* LevelBuilder::Build(Scene& scene, const LevelDefinition& def) {
             tints[static_cast<size_t>(r) * cols + c] = glm::mix(Vec4(1), look.verge, verge);
         }
     groundMesh->SetColours(std::move(tints));
+    groundMaterial->castsShadows = false;  // smooth hills under a high sun: what falls on it is all that shows
     ground->AddComponent<MeshRenderer>(groundMesh, groundMaterial);
     ground->AddComponent<TerrainCollider>()->SetHeights(rows, cols, terrainCell, heights);
     if (makeFailZone) makeFailZone(*ground);

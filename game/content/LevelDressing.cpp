@@ -197,16 +197,20 @@ void AddTurbines(GameObject& root, const LevelDefinition& level, const LevelSite
 
 void AddLook(GameObject& root, const LevelDefinition& level, const LevelSite& site) {
     auto* look = root.AddComponent<ChangeTexture>();
-    auto ground = [&](Vec4 dark, Vec4 light) {
-        return Material::Textured(Texture::Noise(128, level.seed, dark, light, 12), {40, 40});
+    // Ground and road only receive shadows (see LevelBuilder).
+    auto receiving = [](std::shared_ptr<Texture> texture, Vec2 tiling) {
+        auto material = Material::Textured(std::move(texture), tiling);
+        material->castsShadows = false;
+        return material;
     };
+    auto ground = [&](Vec4 dark, Vec4 light) { return receiving(Texture::Noise(128, level.seed, dark, light, 12), {40, 40}); };
     look->Ground_Summer = ground({0.27f, 0.5f, 0.2f, 1}, {0.32f, 0.56f, 0.24f, 1});
     look->Ground_Winter = ground({0.8f, 0.83f, 0.9f, 1}, {0.88f, 0.9f, 0.94f, 1});
-    look->Road_Summer = Material::Textured(
-        RoadSurface::Marked(11, {0.17f, 0.17f, 0.19f, 1}, {0.29f, 0.29f, 0.31f, 1}, {0.95f, 0.95f, 0.92f, 0.9f}));
+    look->Road_Summer =
+        receiving(RoadSurface::Marked(11, {0.17f, 0.17f, 0.19f, 1}, {0.29f, 0.29f, 0.31f, 1}, {0.95f, 0.95f, 0.92f, 0.9f}), Vec2(1));
     // Snow on the road leaves the paint showing only here and there.
-    look->Road_Winter = Material::Textured(
-        RoadSurface::Marked(12, {0.3f, 0.31f, 0.34f, 1}, {0.55f, 0.57f, 0.62f, 1}, {0.95f, 0.82f, 0.3f, 0.55f}));
+    look->Road_Winter =
+        receiving(RoadSurface::Marked(12, {0.3f, 0.31f, 0.34f, 1}, {0.55f, 0.57f, 0.62f, 1}, {0.95f, 0.82f, 0.3f, 0.55f}), Vec2(1));
     look->Wall_Summer = Material::Shared({0.72f, 0.7f, 0.64f, 1});
     look->Wall_Winter = Material::Shared({0.85f, 0.87f, 0.9f, 1});
     look->Cliff_Summer = Material::Shared({0.5f, 0.47f, 0.42f, 1});

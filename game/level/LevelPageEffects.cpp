@@ -4,10 +4,12 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Widgets.h"
 #include "game/level/GameManager.h"
 #include "game/level/TutorialScript.h"
+#include "game/session/GameEnums.h"
 #include "game/ui/PopUpMotion.h"
 
 namespace game {
@@ -26,6 +28,13 @@ void TimerBadge::Update() {
     float beat = warning ? 1 + 0.09f * std::abs(std::sin(static_cast<float>(engine::Time::unscaledTime) * 6.2832f)) : 1;
     // Set only when it changes: a set scale re-stamps the badge's whole subtree.
     if (transform->LocalScale() != engine::Vec3(beat, beat, 1)) transform->SetLocalScale({beat, beat, 1});
+}
+
+void BalanceBadge::Update() {
+    const int coins = engine::Prefs::GetInt(GameEnums::TotalCoins);
+    if (coins == shown || !amount) return;
+    shown = coins;
+    amount->text = std::to_string(coins);
 }
 
 void TutorialCardPicture::Update() {

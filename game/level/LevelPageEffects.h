@@ -1,5 +1,5 @@
-// What the level's pages do to look alive, apart from the rules: the timer badge that turns red and
-// beats in the last ten seconds, the picture on the tutorial card, the coin count that rolls up on the
+// What the level's pages do to look alive, apart from the rules: the balance badge, the timer badge
+// that turns red and beats in the last ten seconds, the picture on the tutorial card, the coin count that rolls up on the
 // complete page and the stars and medal it awards by the time left. None of them changes the game.
 #pragma once
 #include <memory>
@@ -28,6 +28,17 @@ public:
 
 private:
     bool warning = false;
+};
+
+/// The balance on the heads-up display, following "TotalCoins" as coins come in.
+class BalanceBadge : public engine::Component {
+public:
+    engine::Ref<engine::Text> amount;
+
+    void Update() override;
+
+private:
+    int shown = -1;
 };
 
 /// On the tutorial card: shows the picture of the control the current step teaches.

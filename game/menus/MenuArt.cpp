@@ -264,8 +264,9 @@ Shape IconShape(MenuArt::Icon icon) {
             };
         case I::Retry:
             return [](Vec2 p) {
-                float arc = std::max(Ring(p, {0, 0}, 0.56f, 0.13f), -(p.x > 0 && p.y > 0 ? std::min(p.x, p.y) : -1.0f));
-                float head = Polygon(p, {{0.2f, 0.86f}, {0.72f, 0.56f}, {0.2f, 0.26f}});
+                // A ring open at the top right, its upper end an arrowhead turning clockwise.
+                float arc = std::max(Ring(p, {0, 0}, 0.56f, 0.13f), std::min(p.x, p.y));
+                float head = Polygon(p, {{-0.02f, 0.9f}, {0.42f, 0.56f}, {-0.02f, 0.22f}});
                 return std::min(arc, head);
             };
         case I::Coin:

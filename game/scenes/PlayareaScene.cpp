@@ -31,6 +31,7 @@
 #include "game/menus/MenuWidgets.h"
 #include "game/session/GameEnums.h"
 #include "engine/core/Prefs.h"
+#include "game/scenes/LevelAidsBuilder.h"
 #include "game/scenes/UiKit.h"
 #include "game/session/QualitySetting.h"
 #include "game/world/cameras/DriverLook.h"
@@ -273,8 +274,8 @@ DrivingScreen BuildDrivingScreen(Scene& scene, GameManager* level) {
     MenuWidgets::Picture(levelTag->transform, "FlagIcon", MenuArt::IconPicture(Icon::Flag, 96), left, {34, 0}, {42, 42},
                          Palette::gold);
     Live(levelTag->transform, "LevelText", "Level " + std::to_string(number), 30, centre, {20, 0}, {150, 56});
-    MenuWidgets::CoinBadge(hud->transform, "CoinBadge", topLeft, {125, -122}, 210)->text =
-        std::to_string(Prefs::GetInt(GameEnums::TotalCoins));
+    Text* balance = MenuWidgets::CoinBadge(hud->transform, "CoinBadge", topLeft, {125, -122}, 210);
+    balance->gameObject->AddComponent<BalanceBadge>()->amount = balance;
     Image* timerBack = Badge(hud->transform, "TimerPanel", top, {0, -50}, {250, 78});
     MenuWidgets::Picture(timerBack->transform, "ClockIcon", MenuArt::IconPicture(Icon::Clock, 96), left, {40, 0}, {48, 48});
     screen.timer = Live(timerBack->transform, "TimerText", "00:00", 44, centre, {22, 0}, {180, 70});
@@ -287,6 +288,8 @@ DrivingScreen BuildDrivingScreen(Scene& scene, GameManager* level) {
                                level);
     screen.camera = MenuWidgets::RoundButton(hud->transform, "CameraBtn", Icon::Camera, topRight, {-70, -176}, 100,
                                              Palette::orange);
+    // The arrows and Space drive here; the keys and gamepad reach these two by their own buttons.
+    screen.pause->navigable = screen.camera->navigable = false;
     Ref<GameManager> target(level);
     screen.camera->onClick.Add([target] {
         if (target) target->CameraButtonClicked();
@@ -309,7 +312,8 @@ DrivingScreen BuildDrivingScreen(Scene& scene, GameManager* level) {
 
 // ---- pages --------------------------------------------------------------------------------
 
-void BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budgets) {
+/// Returns the complete page's panel.
+Transform* BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budgets) {
     GameObject* canvas = ui::MakeCanvas(scene, "PagesCanvas", 20);
     Transform* root = canvas->transform;
     Ref<GameManager> target(level);
@@ -318,7 +322,7 @@ void BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budg
     Page pause = MakePage(root, "PausePopup", {580, 440}, "PAUSED", Palette::blue);
     level->Pause_TotalScoreText = CoinLine(pause.panel, "Pause_TotalScoreText", -118);
     Dispatching(MenuWidgets::BigButton(pause.panel, "ResumeBtn", "RESUME", top, {0, -225}, {380, 96}, Palette::play, Icon::Play),
-                level);
+                level)->mainButton = true;
     Dispatching(MenuWidgets::BigButton(pause.panel, "RetryBtn_Pause", "RETRY", bottom, {-110, 70}, {210, 84}, Palette::orange,
                                        Icon::Retry),
                 level);
@@ -344,7 +348,7 @@ void BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budg
     level->Resumefillimg = ring;
     Button* watch = MenuWidgets::BigButton(resume.panel, "WatchVideoBtn", "WATCH VIDEO", bottom, {0, 140}, {400, 96},
                                            Palette::play, Icon::Video);
-    Dispatching(watch, level);
+    Dispatching(watch, level)->mainButton = true;
     watch->onClick.Add([target] {
         if (target) target->Watchvideobuttonclicked();
     });
@@ -387,7 +391,7 @@ void BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budg
                                        Icon::Retry),
                 level);
     Dispatching(MenuWidgets::BigButton(complete.panel, "NextBtn", "NEXT", bottom, {240, 62}, {210, 80}, Palette::play, Icon::Play),
-                level);
+                level)->mainButton = true;
     level->LevelCompletePopup = complete.page;
 
     // Fail: the balance and the ways out.
@@ -397,7 +401,7 @@ void BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budg
     Dispatching(MenuWidgets::BigButton(fail.panel, "HomeBtn", "HOME", bottom, {-125, 72}, {220, 88}, Palette::red, Icon::Home),
                 level);
     Dispatching(MenuWidgets::BigButton(fail.panel, "RetryBtn", "RETRY", bottom, {125, 72}, {220, 88}, Palette::play, Icon::Retry),
-                level);
+                level)->mainButton = true;
     level->LevelFailPopup = fail.page;
     // Behind the fail page the view circles the truck on the touch camera rig.
     GameObject* pivot = scene.CreateObject("FailCameraPivot");
@@ -411,6 +415,7 @@ void BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budg
     fail.page->AddComponent<FailPageCamera>()->pivot = pivot;
 
     for (auto& page : {pause.page, resume.page, complete.page, fail.page}) page->SetActive(false);
+    return complete.panel;
 }
 
 // ---- tutorial overlay ---------------------------------------------------------------------
@@ -457,6 +462,7 @@ void BuildTutorial(Scene& scene, GameManager* level) {
 
     tutorial->_Tutorialtext = Live(card->transform, "TutorialText", "", 30, top, {70, -56}, {360, 80});
     Button* ok = MenuWidgets::BigButton(card->transform, "OK", "OK", bottom, {70, 52}, {200, 72}, Palette::play, Icon::Check);
+    ok->mainButton = true;
     Ref<TutorialScript> steps(tutorial);
     ok->onClick.Add([steps] {
         if (steps) steps->Onbuttonclick("OK");
@@ -499,7 +505,8 @@ SceneBuild BuildPlayareaScene(Scene& scene) {
     level->DriveControls = screen.drive;
     co_yield 0.6f;
 
-    BuildPages(scene, level, level->LevelTime);
+    Transform* completePanel = BuildPages(scene, level, level->LevelTime);
+    BuildLevelAids(scene, level, completePanel);
     co_yield 0.8f;
 
     BuildTutorial(scene, level);

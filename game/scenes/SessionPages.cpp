@@ -38,12 +38,13 @@ void BuildMenuAd(Transform* canvas) {
 }
 
 void BuildMoreGamesPanel(Transform* canvas) {
-    Image* panel = ui::MakePanel(canvas, "LCMoreGames", right, {-230, 0}, {400, 330}, ui::Colors::panel);
+    // Beside the level-complete page, in the margin to its right.
+    Image* panel = ui::MakePanel(canvas, "LCMoreGames", right, {-138, -40}, {264, 240}, ui::Colors::panel);
     auto* moreGames = panel->gameObject->AddComponent<LCMoreGames>();
-    ui::MakeText(panel->transform, "Title", "More games", 32, top, {0, -32}, {380, 50});
+    ui::MakeText(panel->transform, "Title", "More games", 28, top, {-22, -34}, {200, 44});
     Ref<LCMoreGames> target(moreGames);
     for (int i = 0; i < moreGamesTiles; ++i) {
-        Image* tile = ui::MakePanel(panel->transform, "MGTile" + std::to_string(i), bottom, {0, 130}, {360, 200}, {1, 1, 1, 1});
+        Image* tile = ui::MakePanel(panel->transform, "MGTile" + std::to_string(i), bottom, {0, 82}, {240, 133}, {1, 1, 1, 1});
         tile->sprite = XMLReader::PlaceholderTile();
         tile->gameObject->AddComponent<Button>()->onClick.Add([target, i] {
             if (target) target->MGBtnClick(i);
@@ -51,7 +52,7 @@ void BuildMoreGamesPanel(Transform* canvas) {
         tile->gameObject->AddComponent<ButtonAnimation>();
         moreGames->MGList.push_back(tile->gameObject);
     }
-    Button* close = ui::MakeButton(panel->transform, "CloseMGBtn", "X", topRight, {-30, -30}, {52, 52}, quiet);
+    Button* close = ui::MakeButton(panel->transform, "CloseMGBtn", "X", topRight, {-28, -28}, {48, 48}, quiet);
     close->onClick.Add([target] {
         if (target) target->Close();
     });

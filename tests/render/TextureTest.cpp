@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "engine/render/ImageCodec.h"
@@ -66,6 +68,27 @@ TEST(TextureTest, JpegDecodesToAboutTheColourItWasSavedWith) {
 
     const std::vector<std::uint8_t> truncated = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F'};
     EXPECT_FALSE(Texture::FromMemory(truncated));
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(TextureTest, PicturesThatWouldOverrunTheDecoderOrClaimAHugeSizeAreRefused) {
+    std::string error;
+    // Found by the picture fuzz target: a Huffman table of 257 codes, written past its end by stb.
+    const auto huffman = FileBytes(std::string(DINOHAUL_ROOT_DIR) + "/tests/fuzz/picture/crash-jpeg-huffman-overflow");
+    ASSERT_FALSE(huffman.empty());
+    EXPECT_FALSE(engine::ImageCodec::Decode(huffman, error));
+    EXPECT_NE(error.find("Huffman table"), std::string::npos) << error;
+
+    // A PNG header that claims 16000 x 16000 pixels (1 GB decoded).
+    std::vector<std::uint8_t> png = engine::ImageCodec::EncodePng(Bitmap(2, 2, glm::vec4(1)));
+    png[16] = 0, png[17] = 0, png[18] = 0x3E, png[19] = 0x80;
+    png[20] = 0, png[21] = 0, png[22] = 0x3E, png[23] = 0x80;
+    EXPECT_FALSE(engine::ImageCodec::Decode(png, error));
+    EXPECT_NE(error.find("16000 x 16000 pixels"), std::string::npos) << error;
 }
 
 TEST(TextureTest, EditsMoveTheVersionOnSoTheGpuCopyFollows) {
