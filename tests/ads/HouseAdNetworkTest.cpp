@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "app/UiRobot.h"
+#include "engine/core/Input.h"
 #include "engine/core/Settings.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/ui/Widgets.h"
@@ -132,6 +133,28 @@ TEST_F(HouseAdNetworkTest, AnInterstitialLoadsShowsOverTheGameAndClosesAfterThre
         EXPECT_EQ(Requested(std::string("/network1/track.txt?ad=interstitial&e=") + event), 1) << event;
     EXPECT_EQ(Requested("ad=interstitial&e=complete"), 0) << "closed before its end";
     EXPECT_FALSE(n1->IsInterstitialReady()) << "an ad shows once";
+}
+
+TEST_F(HouseAdNetworkTest, TheKeyboardReachesOnlyTheCloseButtonOfAnAd) {
+    int links = 0;
+    Application::SetUrlOpener([&](const std::string&) { return ++links > 0; });
+    auto n1 = Network1From(server.Url("/network1"));
+    RunFramesUntil([&] { return Answered(); }, 5);
+    ASSERT_TRUE(ready) << failure;
+    n1->ShowInterstitial();
+    auto tap = [] {
+        engine::Input::QueueKey(engine::KeyCode::Return, true);
+        testsupport::StepFrames(1);
+        engine::Input::QueueKey(engine::KeyCode::Return, false);
+        testsupport::StepFrames(2);
+    };
+    testsupport::StepSeconds(1);
+    tap();
+    EXPECT_TRUE(HouseAdOverlay::Showing());
+    EXPECT_EQ(links, 0) << "Enter opens no link";
+    testsupport::StepSeconds(2.5);
+    tap();
+    EXPECT_FALSE(HouseAdOverlay::Showing()) << "once closable, Enter closes it";
 }
 
 TEST_F(HouseAdNetworkTest, ThePauseStateHoldsTheCountdownOfNetwork1sAd) {
