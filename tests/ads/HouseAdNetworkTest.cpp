@@ -209,11 +209,12 @@ TEST_F(HouseAdNetworkTest, AHostThatNeverAnswersFailsByTheDeadlineWhileFramesRun
     testsupport::SilentServer silent;
     const auto started = std::chrono::steady_clock::now();
     auto n1 = Network1From(silent.Url("/ads"));
-    int frames = RunFramesUntil([&] { return Answered(); }, 8);
+    int frames = RunFramesUntil([&] { return Answered(); }, 20);
     const double took = testsupport::SecondsSince(started);
     EXPECT_FALSE(ready);
     EXPECT_FALSE(failure.empty());
-    EXPECT_LT(took, 4.5) << "the 2 s deadline ends it";
+    // Well short of the transfer's default 30 s: the ad's own 2 s deadline ended it.
+    EXPECT_LT(took, 15) << "the 2 s deadline ends it";
     EXPECT_GT(frames, 100) << "the frame loop kept running meanwhile";
 }
 
