@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/PrefsStore.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
@@ -64,10 +65,8 @@ bool DisplayPresent() {
 }
 
 std::string ReadWholeText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string problem;
+    return ReadRegularFile(path, 16 * 1024, problem).value_or("");
 }
 
 void Shutdown() {
