@@ -92,6 +92,7 @@ void InstallDesktopPush(const std::string& dataDir, bool startService,
             o.serviceCommand = {candidate.string(), "--data-dir", fs::path(o.tokenFile).parent_path().string(),
                                 "--port", port, "--game", self.string(),
                                 "--game-data-dir", dataDir};
+            o.serviceLog = (fs::path(o.tokenFile).parent_path() / "service.log").string();
             break;
         }
     }

@@ -49,9 +49,10 @@ void GhostReplay::Build(const GhostRun& run) {
         for (auto& material : renderer->materials) {
             if (!material) continue;
             auto glass = std::make_shared<engine::Material>(*material);
-            glass->colour = glm::mix(glass->colour, glm::vec4(0.6f, 0.9f, 1, 1), 0.65f);
-            glass->colour.a = 0.5f;
+            glass->colour = glm::mix(glass->colour, glm::vec4(0.55f, 0.88f, 1, 1), 0.7f);
+            glass->colour.a = 0.55f;
             glass->transparent = true;
+            glass->unlit = true;  // it glows a little: a ghost, not a truck in the shade
             glass->mainTexture = nullptr;
             material = glass;
         }

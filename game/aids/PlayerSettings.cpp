@@ -86,6 +86,14 @@ void PlayerSettings::Apply() {
 }
 
 void PlayerSettings::ApplyAtStart() {
+    // Said once, at start: what the file holds that the game cannot use.
+    for (const char* key : {steering, cameraView, textSize})
+        if (Settings::Has(key) && Settings::Get(key) != Choice(key))
+            engine::Log::Warning(engine::Str("settings: ", key, " \"", Settings::Get(key), "\" is not one of its choices; using ",
+                                             Choice(key)));
+    for (const char* key : {masterVolume, musicVolume, effectsVolume})
+        if (Settings::Has(key) && std::isnan(Settings::GetNumber(key, NAN)))
+            engine::Log::Warning(engine::Str("settings: ", key, " \"", Settings::Get(key), "\" is not a number from 0 to 1; using 1"));
     Apply();
     // Full screen only when the file asks; F11 and the first start's switch work as before.
     if (Settings::Has(fullScreen)) engine::Screen::fullScreen = Settings::GetBool(fullScreen, false);

@@ -13,6 +13,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/menus/MenuPageHandler.h"
 #include "game/menus/MenuWidgets.h"
+#include "game/aids/MenuTune.h"
 #include "game/scenes/EngagementScenes.h"
 #include "game/aids/PlayerSettings.h"
 #include "game/scenes/SettingsRows.h"
@@ -149,6 +150,7 @@ SceneBuild BuildMenuScene(Scene& scene) {
     view->clearFlags = ClearMode::Colour;
     view->backgroundColor = ui::Colors::background;
     camera->AddComponent<AudioListener>();
+    AddMenuTune(*camera);
     auto* handler = scene.CreateObject("MenuPageHandler")->AddComponent<MenuPageHandler>();
     co_yield 0.2f;
 

@@ -19,6 +19,7 @@
 #include "engine/ui/UiFocus.h"
 #include "engine/ui/Widgets.h"
 #include "game/aids/BestTimeLabel.h"
+#include "game/aids/MenuTune.h"
 #include "game/menus/CarSelectionHandler.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/menus/MenuWidgets.h"
@@ -110,6 +111,7 @@ void BuildShowroom(Scene& scene) {
     view->fieldOfView = 36;
     view->farClipPlane = 400;
     camera->AddComponent<AudioListener>();
+    AddMenuTune(*camera);
 
     GameObject* sun = scene.CreateObject("Directional Light");
     sun->transform->SetLocalEulerAngles({48, -140, 0});

@@ -7,6 +7,8 @@
 #include <random>
 
 #include "engine/core/Application.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
@@ -15,6 +17,7 @@
 #include "game/aids/LevelGuide.h"
 #include "game/aids/RunRecorder.h"
 #include "game/content/RoadPath.h"
+#include "vehicle/TouchDriveControls.h"
 #include "tests/level/LevelFixture.h"
 
 using namespace leveltest;
@@ -45,6 +48,7 @@ protected:
     void TearDown() override {
         engine::Application::dataPath.clear();
         engine::Settings::Clear();
+        vehicle::TouchDriveControls::scheme = vehicle::TouchDriveControls::Scheme::Buttons;
         LevelFixture::TearDown();
     }
     static game::LevelGuide& Guide() { return *GameObject::Find("GuideCanvas")->GetComponent<game::LevelGuide>(); }
@@ -198,6 +202,36 @@ TEST_F(LevelAidsTest, AGhostFileCutShortOrFilledWithNoiseIsIgnoredWithALogLine) 
     Play(1);
     Run(4);
     EXPECT_NE(GameObject::Find("Ghost"), nullptr);
+}
+
+TEST_F(LevelAidsTest, ALevelStartsInTheChosenViewAndSteersWithTheChosenScheme) {
+    engine::Settings::Override("camera-view", "driver");
+    vehicle::TouchDriveControls::scheme = vehicle::TouchDriveControls::Scheme::Wheel;
+    Play(1);
+    RunUntil(2.5);
+    EXPECT_EQ(Level().CamCount, 0) << "the introduction plays as ever";
+    RunUntil(3.5);
+    EXPECT_EQ(Level().CamCount, 1) << "then the driver's seat";
+
+    // The wheel stands where the steering buttons were; a drag to the right steers right.
+    vehicle::TouchDriveControls& drive = *Level().DriveControls;
+    GameObject* wheel = GameObject::Find("SteeringWheel");
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(GameObject::Find("SteerLeftBtn"), nullptr);
+    engine::Vec2 at = wheel->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+    auto window = [](engine::Vec2 p) { return engine::Vec2(p.x, static_cast<float>(engine::Screen::height) - p.y); };
+    engine::Input::QueuePointerDown(4, window(at));
+    testsupport::StepFrames(1);
+    engine::Input::QueuePointerMove(4, window(at + engine::Vec2(60, 0)));
+    testsupport::StepFrames(1);
+    EXPECT_GT(drive.Steer(), 0.3f);
+    engine::Input::QueuePointerUp(4, window(at + engine::Vec2(60, 0)));
+    testsupport::StepFrames(1);
+    EXPECT_EQ(drive.Steer(), 0) << "let go, it centres";
+    vehicle::TouchDriveControls::scheme = vehicle::TouchDriveControls::Scheme::Buttons;
+    testsupport::StepFrames(1);
+    EXPECT_NE(GameObject::Find("SteerLeftBtn"), nullptr);
+    EXPECT_EQ(GameObject::Find("SteeringWheel"), nullptr);
 }
 
 TEST(GhostFileTest, PosesSurviveTheRoundTripAndTwoMinutesStayUnderThirtyKilobytes) {
