@@ -105,9 +105,9 @@ void BuildSettingsPage(Transform* root, MenuPageHandler* handler) {
     off->gameObject->SetActive(false);
     AddQualityRow(t, -258);
 
-    Bind(MenuWidgets::BigButton(t, "MoreGamesBtn", "MORE GAMES", centre, {-150, -30}, {270, 84}, Palette::orange, Icon::Games),
+    Bind(MenuWidgets::BigButton(t, "MoreGamesBtn", "MORE GAMES", centre, {-150, -75}, {270, 84}, Palette::orange, Icon::Games),
          handler);
-    Bind(MenuWidgets::BigButton(t, "Settings_ShareBtn", "SHARE", centre, {150, -30}, {270, 84}, Palette::purple, Icon::Share),
+    Bind(MenuWidgets::BigButton(t, "Settings_ShareBtn", "SHARE", centre, {150, -75}, {270, 84}, Palette::purple, Icon::Share),
          handler);
     Bind(MenuWidgets::BigButton(t, "HomeBtn", "HOME", bottom, {0, 75}, {300, 96}, Palette::blue, Icon::Home), handler);
     page->SetActive(false);
