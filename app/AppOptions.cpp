@@ -28,6 +28,10 @@ const std::vector<std::string>& SettingOptions() {
     // One line each; every one is also a key of settings.ini in the data folder.
     static const std::vector<std::string> names{
         "config-host",
+        "ad-host-1",
+        "ad-host-2",
+        "ad-host-3",
+        "ad-timeout",
         "push-host",
         "push-token-file",
         "quality",
@@ -68,9 +72,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     AppOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        // Every option's value: present, not empty and not the next option (so a forgotten value
+        // never turns "--scene" into a folder name).
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
+                error = arg + " needs a value" + (i + 1 < args.size() ? ", not \"" + args[i + 1] + "\"" : std::string());
                 return false;
             }
             out = args[++i];
@@ -82,17 +88,13 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (arg == "--seconds") {
             double s = 0;
             if (!value(text)) return std::nullopt;
-            if (!ParseNumber(text, s) || s < 0) {
-                error = "--seconds needs a number of seconds, not \"" + text + "\"";
+            if (!ParseNumber(text, s) || s <= 0) {
+                error = "--seconds needs a number of seconds above 0, not \"" + text + "\"";
                 return std::nullopt;
             }
             options.seconds = s;
         } else if (arg == "--data-dir") {
             if (!value(options.dataDir)) return std::nullopt;
-            if (options.dataDir.empty()) {
-                error = "--data-dir needs a folder";
-                return std::nullopt;
-            }
         } else if (arg == "--scene") {
             if (!value(options.scene)) return std::nullopt;
         } else if (arg == "--offline" || arg == "--online") {
@@ -156,10 +158,6 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                    !name.empty() && std::find(SettingOptions().begin(), SettingOptions().end(), name) !=
                                         SettingOptions().end()) {
             if (!value(text)) return std::nullopt;
-            if (text.empty() || text.rfind("--", 0) == 0) {
-                error = arg + " needs a value, not \"" + text + "\"";
-                return std::nullopt;
-            }
             options.settings[name] = text;
         } else {
             error = "unknown argument \"" + arg + "\"";

@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/PrefsStore.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
@@ -25,6 +26,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/core/ContentReader.h"
+#include "game/aids/PlayerSettings.h"
 #include "game/content/GameContent.h"
 #include "game/content/LevelAutopilot.h"
 #include "game/menus/CarSelectionHandler.h"
@@ -32,6 +34,9 @@
 #include "game/scenes/GameScenes.h"
 #include "game/session/QualitySetting.h"
 #include "game/scenes/TestTrackScene.h"
+#include "services/ads/desktop/DesktopNetworks.h"
+#include "services/games/LocalGamesService.h"
+#include "services/share/ShareService.h"
 #include "services/webview/WebViewActivity.h"
 
 using namespace engine;
@@ -60,14 +65,13 @@ bool DisplayPresent() {
 }
 
 std::string ReadWholeText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string problem;
+    return ReadRegularFile(path, 16 * 1024, problem).value_or("");
 }
 
 void Shutdown() {
     Engine::Reset();
+    services::ads::AdNetworks::Install({});
     services::WebViewActivity::Uninstall();
     PhysicsSystem::Shutdown();
     AudioSystem::Shutdown();
@@ -76,6 +80,9 @@ void Shutdown() {
     Settings::Clear();
     Log::CloseFile();
     services::push::PushSdk::Install(nullptr);
+    services::games::GamesService::Install(nullptr);
+    services::share::ShareService::Install(nullptr);
+    Application::SetUrlOpener(nullptr);
     ReleaseGameLock();
 }
 
@@ -100,8 +107,13 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
 
     std::optional<ScriptPlayer> script;
     if (!options.script.empty()) {
-        std::string error;
-        script = ScriptPlayer::Load(options.script, error);
+        std::string error, text;
+        // A file that cannot be a script is a usage error; a line that cannot be run fails the script.
+        if (!ScriptPlayer::ReadFile(options.script, text, error)) {
+            err << "dinohaul: " << error << "\n";
+            return 2;
+        }
+        script = ScriptPlayer::FromText(options.script, text, error);
         if (!script) {
             err << error << "\n";
             return 1;
@@ -169,6 +181,7 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     for (const auto& [key, value] : options.settings) Settings::Override(key, value);
     if (options.seed) Random::Seed(*options.seed);
     ApplyNetwork(options.network);
+    services::ads::AdNetworks::Install(services::ads::DesktopAdNetworks());
     bool headless = options.headless;
     if (!headless && !DisplayPresent()) {
         if (!options.screenshot.empty()) {
@@ -183,17 +196,23 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     // Frames timed on a stepped clock say nothing of the machine: only a window at its own pace may pick the quality.
     game::QualitySetting::realFrames = !headless && !options.screenshotAt.has_value() && !script.has_value();
     game::QualitySetting::Apply();
+    game::PlayerSettings::ApplyAtStart();
 
     // Only a player's windowed run starts the local push service; headless runs and scripts use
     // one that runs already.
     InstallDesktopPush(dataDir, !headless && !script, opened);
+    // A scripted run plays for checks: the links it follows are logged (by OpenURL), not opened.
+    if (script) Application::SetUrlOpener([](const std::string&) { return true; });
+    services::games::GamesService::Install(
+        std::make_unique<services::games::LocalGamesService>((fs::path(dataDir) / "games.db").string()));
+    services::share::ShareService::Install(std::make_unique<services::share::ClipboardShare>("https://dinohaul.example/play"));
     EventSystem::Install();
     PhysicsSystem::Install();
     for (const std::string& problem : AudioSystem::Init({headless, "", AudioSystem::DefaultSoundFolder()}))
         Log::Warning(problem);
-    // The web-view activity's callbacks go to the session controller's object, where the bridge is.
+    // The web-view activity calls back the session controller's object (named "AdManager"), where the bridge is.
     services::WebViewActivity::Install(
-        {services::WebViewActivity::DefaultHelperPath(), Settings::Get("config-host"), "SessionController", !headless});
+        {services::WebViewActivity::DefaultHelperPath(), Settings::Get("config-host"), "AdManager", !headless});
     if (options.scene.empty()) SceneManager::LoadScene(0);
     else SceneManager::LoadScene(options.scene);
     SceneManager::ProcessLoads();

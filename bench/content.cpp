@@ -25,11 +25,12 @@ using namespace engine;
 
 namespace {
 
-// A level that grows as a whole: a road of 2 m per stone (back and forth in rows), so stones stand as
-// close together at every size.
-std::string LevelWithStones(int stones) {
+// A level that grows as a whole (`grow`): a road of 2 m per stone, back and forth in rows, so
+// stones stand as close together at every size. With a fixed road of 2 km they stand closer the
+// more there are, as in a level made busier rather than longer.
+std::string LevelWithStones(int stones, bool grow) {
     std::string text = R"({"name": "Quarry", "time": 60, "road": {"width": 10, "points": [)";
-    const int points = std::max(40, stones / 25);
+    const int points = grow ? std::max(40, stones / 25) : 40;
     for (int i = 0; i <= points; ++i) {
         // Back and forth across the ground in rows 60 m apart.
         int row = i / 60, along = i % 60;
@@ -43,9 +44,9 @@ std::string LevelWithStones(int stones) {
 
 // The level scene as the game loads it, its first frame included (where bodies and triggers
 // come to life), with level 1 replaced by a level of N stones.
-void BM_LevelWithStonesReadAndBuilt(benchmark::State& state) {
+void LoadLevelWithStones(benchmark::State& state, bool grow) {
     const int stones = static_cast<int>(state.range(0));
-    const std::string text = LevelWithStones(stones);
+    const std::string text = LevelWithStones(stones, grow);
     Engine::Reset();
     game::GameContent::Install();
     game::LevelContent content = game::CurrentLevelContent();
@@ -73,7 +74,11 @@ void BM_LevelWithStonesReadAndBuilt(benchmark::State& state) {
     SceneManager::ClearBuild();
     game::SetLevelContentProvider(nullptr);
 }
+void BM_LevelWithStonesReadAndBuilt(benchmark::State& state) { LoadLevelWithStones(state, true); }
 BENCHMARK(BM_LevelWithStonesReadAndBuilt)->RangeMultiplier(2)->Range(250, 16000)->Unit(benchmark::kMillisecond);
+
+void BM_StonesCrowdingOneRoad(benchmark::State& state) { LoadLevelWithStones(state, false); }
+BENCHMARK(BM_StonesCrowdingOneRoad)->RangeMultiplier(2)->Range(250, 4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

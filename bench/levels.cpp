@@ -1,10 +1,15 @@
 // Every level as --headless plays it: the autopilot drives truck 0 from the spawn to the complete
-// page with the null renderer drawing and the interface painted; the same with nothing drawn (the
-// simulation alone); "realtime" is game seconds per wall-clock second. And levels 1 and 15 (the
-// busiest) in a 1280x720 window with vsync off (Xvfb: Mesa's software renderer): frames per second
-// and peak memory; level 15 so at each picture quality, with the 95th-percentile frame time.
+// Every level as --headless plays it: the autopilot drives truck 0 from the spawn to the complete
+// page in the headless loop, where nobody reads the null renderer so nothing is drawn; the same
+// with the null renderer counting every frame's draws and the interface painted (what headless
+// runs cost before); "realtime" is game seconds per wall-clock second. Level 15 (the busiest):
+// our whole fixed step against Bullet's stepSimulation alone, taken in turns on its world. And
+// levels 1 and 15 in a 1280x720 window with vsync off (Xvfb: Mesa's software renderer): frames per
+// second, the main thread's CPU time per frame, and peak memory; level 15 so at each picture
+// quality, with the 95th-percentile frame time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +23,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsNative.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/GlRenderDevice.h"
 #include "engine/render/NullRenderDevice.h"
@@ -76,31 +83,39 @@ double PeakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-/// Plays the level to its complete page; with `draw`, the null renderer draws every frame and the
-/// interface is painted, as `dinohaul --headless` does.
-void PlayToTheEnd(benchmark::State& state, bool draw) {
-    Screen::width = 1280;
-    Screen::height = 720;
-    NullRenderDevice device;
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+/// Plays the level to its complete page in the headless loop, as `dinohaul --headless --autopilot`
+/// does; with `countDraws` the null renderer counts what every frame would draw.
+void PlayToTheEnd(benchmark::State& state, bool countDraws) {
     double gameSeconds = 0, wallSeconds = 0, buildSeconds = 0;
     for (auto _ : state) {
         StartLevel(static_cast<int>(state.range(0)));
-        RenderSystem renderer(device);
-        renderer.SetUiPass(UiPainter::Paint);
-        if (draw) Engine::AddSystem(&renderer);
+        HeadlessOptions loop;
+        loop.countDraws = countDraws;
         // The first frame builds the level (its start spawns road, scenery and truck): timed apart,
         // so "realtime" is the speed of playing it.
-        auto begin = std::chrono::steady_clock::now();
-        Engine::Frame(frame);
-        auto built = std::chrono::steady_clock::now();
-        const double startTime = Time::time;
-        while (!Completed() && Time::time < 300) Engine::Frame(frame);
-        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count();
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point begin = Clock::now(), built;
+        double startTime = 0;
+        long long frames = 0;
+        loop.beforeFrame = [&] {
+            if (frames++ == 1) {
+                built = Clock::now();
+                startTime = Time::time;
+            }
+            return !Completed() && Time::time < 300;
+        };
+        HeadlessLoop::Run(loop);
+        wallSeconds += std::chrono::duration<double>(Clock::now() - built).count();
         buildSeconds += std::chrono::duration<double>(built - begin).count();
         gameSeconds += Time::time - startTime;
         if (!Completed()) state.SkipWithError("the autopilot did not finish the level");
         state.counters["renderers"] = static_cast<double>(MeshRenderer::AllRenderers().size());
-        Engine::RemoveSystem(&renderer);
         Engine::Reset();
     }
     state.counters["realtime"] = gameSeconds / wallSeconds;
@@ -109,12 +124,95 @@ void PlayToTheEnd(benchmark::State& state, bool draw) {
     state.counters["peak_rss_MB"] = PeakMegabytes();
 }
 
-void BM_LevelByAutopilotHeadless(benchmark::State& state) { PlayToTheEnd(state, true); }
+void BM_LevelByAutopilotHeadless(benchmark::State& state) { PlayToTheEnd(state, false); }
 BENCHMARK(BM_LevelByAutopilotHeadless)->DenseRange(1, 15)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-/// The simulation alone: game, physics and animation, nothing drawn or painted.
-void BM_LevelSimulationOnly(benchmark::State& state) { PlayToTheEnd(state, false); }
-BENCHMARK(BM_LevelSimulationOnly)->DenseRange(1, 15)->Unit(benchmark::kMillisecond)->Iterations(1);
+/// The null renderer counting every frame's draws: culling, batching and the interface painted.
+void BM_LevelByAutopilotCountingDraws(benchmark::State& state) { PlayToTheEnd(state, true); }
+BENCHMARK(BM_LevelByAutopilotCountingDraws)->DenseRange(1, 15)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// One run on level 15's world (its road, terrain, scenery, dinosaurs, truck 0 by autopilot and its
+/// cargo): a frame of one fixed step (every component's updates, the physics system's sync, step,
+/// write-back and contacts) against Bullet's stepSimulation alone, taken in turns while the truck
+/// drives the level. Bullet's extra steps move the world too, so the run stops short of the finish.
+void BM_LevelFixedStepOverBullet(benchmark::State& state) {
+    StartLevel(15);
+    Screen::seen = false;  // as the headless loop runs it: nobody sees the frames
+    const double step = Time::fixedDeltaTime;
+    for (int i = 0; i < 300; ++i) Engine::Frame(step);  // past the introduction, the truck under way
+    btDiscreteDynamicsWorld& world = PhysicsNative::World(PhysicsSystem::Current()->World());
+    using Clock = std::chrono::steady_clock;
+    double ours = 0, bullet = 0;
+    for (auto _ : state) {
+        const auto a = Clock::now();
+        Engine::Frame(step);
+        const auto b = Clock::now();
+        world.stepSimulation(static_cast<btScalar>(step), 0, static_cast<btScalar>(step));
+        const auto c = Clock::now();
+        ours += std::chrono::duration<double>(b - a).count();
+        bullet += std::chrono::duration<double>(c - b).count();
+        if (Completed()) {
+            state.SkipWithError("the level ended inside the timed run");
+            break;
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_us"] = ours / n * 1e6;
+    state.counters["bullet_us"] = bullet / n * 1e6;
+    state.counters["ratio"] = ours / bullet;
+    Screen::seen = true;
+    Engine::Reset();
+}
+BENCHMARK(BM_LevelFixedStepOverBullet)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+/// The window's device, timed: the main thread's CPU time inside the OpenGL device (its calls and,
+/// under Mesa's software renderer, the drawing itself), and apart from it the time the same frame's
+/// culling, batching and interface geometry take on a counting null device, which batches as the
+/// OpenGL device does. What is left of the frame is the game's own work.
+class SplitTimedDevice : public RenderDevice {
+public:
+    explicit SplitTimedDevice(RenderDevice& gl) : gl(gl) {}
+    void BeginFrame(int width, int height) override {
+        Gl([&] { gl.BeginFrame(width, height); });
+        counted.BeginFrame(width, height);
+    }
+    void DrawView(const RenderView& view, const Environment& environment, std::span<const DrawItem> items) override {
+        Gl([&] { gl.DrawView(view, environment, items); });
+        Ours([&] { counted.DrawView(view, environment, items); });
+    }
+    void DrawParticles(const RenderView& view, const ParticleEffect& effect, float time) override {
+        Gl([&] { gl.DrawParticles(view, effect, time); });
+    }
+    void DrawUi(const UiDrawList& list) override {
+        Gl([&] { gl.DrawUi(list); });
+        Ours([&] { counted.DrawUi(list); });
+    }
+    void EndFrame() override {
+        Gl([&] { gl.EndFrame(); });
+        counted.EndFrame();
+    }
+    Bitmap ReadPixels() override { return gl.ReadPixels(); }
+    const RenderStats& Stats() const override { return gl.Stats(); }
+
+    double glSeconds = 0;        ///< main thread CPU inside the OpenGL device
+    double batchingSeconds = 0;  ///< main thread CPU of the culling, batching and interface geometry
+
+private:
+    template <typename Call>
+    void Gl(Call call) {
+        const double before = ThreadCpuSeconds();
+        call();
+        glSeconds += ThreadCpuSeconds() - before;
+    }
+    template <typename Call>
+    void Ours(Call call) {
+        const double before = ThreadCpuSeconds();
+        call();
+        batchingSeconds += ThreadCpuSeconds() - before;
+    }
+    RenderDevice& gl;
+    NullRenderDevice counted;
+};
 
 /// A level in the 1280x720 window, past its introduction with the truck under way.
 struct WindowedLevel {
@@ -145,12 +243,53 @@ struct WindowedLevel {
 };
 
 void BM_LevelWindowed(benchmark::State& state) {
-    WindowedLevel level;
-    if (!level.Open(state, static_cast<int>(state.range(0)))) return;
-    for (auto _ : state) level.Step();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["draw_calls"] = level.renderer->Stats().drawCalls;
+    BenchWindow shown;
+    if (!shown.Open(state)) return;
+    auto& window = shown.window;
+    SplitTimedDevice device(*shown.device);
+    RenderSystem renderer(device);
+    renderer.SetUiPass(UiPainter::Paint);
+    Engine::AddSystem(&renderer);
+    const int level = static_cast<int>(state.range(0));
+    auto underWay = [&] {
+        for (int i = 0; i < 300; ++i) {  // past the introduction, the truck under way
+            Engine::Frame(frame);
+            window->Swap();
+        }
+    };
+    StartLevel(level);
+    underWay();
+    double cpu = 0, gl = 0, batching = 0;
+    for (auto _ : state) {
+        // Only driving is timed: at the finish the level starts again, off the clock.
+        if (Completed()) {
+            state.PauseTiming();
+            StartLevel(level);
+            underWay();
+            state.ResumeTiming();
+        }
+        device.glSeconds = device.batchingSeconds = 0;
+        const double before = ThreadCpuSeconds();
+        Engine::Frame(frame);
+        const double swap = ThreadCpuSeconds();
+        window->Swap();
+        const double after = ThreadCpuSeconds();
+        cpu += after - before - device.batchingSeconds;  // the counting device's work is not the frame's
+        gl += device.glSeconds + (after - swap);
+        batching += device.batchingSeconds;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    // Main thread CPU per frame: all of it; inside OpenGL and the swap; the game's own work (frame
+    // outside OpenGL, plus the culling, batching and interface geometry OpenGL's frame includes).
+    state.counters["main_cpu_ms"] = 1000 * cpu / frames;
+    state.counters["gl_cpu_ms"] = 1000 * gl / frames;
+    state.counters["ours_cpu_ms"] = 1000 * (cpu - gl + batching) / frames;
+    state.counters["draw_calls"] = renderer.Stats().drawCalls;
     state.counters["peak_rss_MB"] = PeakMegabytes();
+    Engine::RemoveSystem(&renderer);
+    Engine::Reset();
+    shown.device.reset();
 }
 BENCHMARK(BM_LevelWindowed)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

@@ -11,11 +11,12 @@ packages=(
   libstb-dev fonts-dejavu-core
   libbullet-dev
   libopenal-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libpng-dev libturbojpeg0-dev busybox
+  libcurl4-openssl-dev ca-certificates openssl libcpp-httplib-dev libpng-dev libturbojpeg0-dev busybox
   libpugixml-dev nlohmann-json3-dev
   libinih-dev
   libnotify-dev dunst dbus-daemon dbus-bin
   libwebkit2gtk-4.1-dev
+  clang-14 libclang-rt-14-dev
   xvfb xauth xdg-utils
 )
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and starts it. Extra arguments go to the game.
 # Our development configuration store (assets/remote) is served on 127.0.0.1 for the run, and
-# the game fetches its configuration from there, unless --config-host is given.
+# the game fetches its configuration from there, unless --config-host is given; so are the sample
+# house ads of the three ad networks (assets/remote/ads), unless --ad-host-N is given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,24 +12,15 @@ cmake --build build --target dinohaul -j"$(nproc)"
 # time and prints its log; with one it opens the window.
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then set -- --headless --seconds 20; fi
 
-server=""
-stop_server() { if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi; }
-trap stop_server EXIT INT TERM
-
+source scripts/config-store.sh
+trap stop_config_store EXIT INT TERM
 if [[ " $* " != *" --config-host "* ]]; then
-  # A free port: busybox httpd stops at once when its port is taken, so try another.
-  for _ in $(seq 1 20); do
-    port=$((20000 + RANDOM % 40000))
-    busybox httpd -f -p "127.0.0.1:$port" -h assets/remote &
-    server=$!
-    sleep 0.2
-    if kill -0 "$server" 2>/dev/null; then break; fi
-    wait "$server" 2>/dev/null || true
-    server=""
-  done
-  if [ -n "$server" ]; then
-    echo "Configuration store: http://127.0.0.1:$port (assets/remote)"
-    set -- --config-host "http://127.0.0.1:$port" "$@"
+  if start_config_store; then
+    echo "Configuration store: $config_host (assets/remote)"
+    set -- --config-host "$config_host" "$@"
+    for n in 1 2 3; do
+      if [[ " $* " != *" --ad-host-$n "* ]]; then set -- --ad-host-$n "$config_host/ads/network$n" "$@"; fi
+    done
   else
     echo "Could not start the configuration store; the game runs on its built-in configuration" >&2
   fi

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 
@@ -52,6 +53,8 @@ Vec3 ChaseCamera::Wanted(const Vec3& behind) const {
 }
 
 Vec3 ChaseCamera::Unblocked(const Vec3& place) const {
+    // Nobody sees the view (a headless run): the camera needs no clear line to the truck.
+    if (!engine::Screen::seen) return place;
     const Vec3 pivot = Pivot();
     Vec3 result = place;
     if (auto hit = StaticHit(pivot, place, obstacleLayers)) {

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -206,7 +207,8 @@ void TruckController::ApplyResistance(float speed) {
 // ---- the frame ----
 
 void TruckController::LateUpdate() {
-    PlaceWheels();
+    // The wheels are only drawn: nobody sees them headless.
+    if (engine::Screen::seen) PlaceWheels();
     if (engine::AudioSource* sound = engineSound.Get()) {
         const EngineSettings& e = settings.engine;
         const float span = std::max(e.maxRpm - e.idleRpm, 1.0f);

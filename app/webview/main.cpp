@@ -110,7 +110,9 @@ std::string MarketId(GUri* uri) {
 void HideWindow() { gtk_widget_hide(helper.window); }
 
 /// What happens to a link the page (or the game) asks the view to open: true lets it load here.
-bool Admit(WebKitWebView* view, const char* link, bool newWindow) {
+/// Only a link the player followed leaves the view (a store page, quitting, the desktop's
+/// opener); a page cannot do that by itself, from a script, a redirect or a frame.
+bool Admit(WebKitWebView* view, const char* link, bool newWindow, bool followed) {
     std::string text = link ? link : "";
     if (text == "about:blank") return true;
     GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
@@ -120,7 +122,9 @@ bool Admit(WebKitWebView* view, const char* link, bool newWindow) {
     }
     std::string scheme = Lower(g_uri_get_scheme(uri));
     bool load = false;
-    if (scheme == "market") {
+    if (!followed && !IsPagesHostPage(uri)) {
+        Emit({"error", "refused a link the player did not follow: " + text});
+    } else if (scheme == "market") {
         std::string id = MarketId(uri);
         if (!id.empty()) Emit({"openlink", id});
         else Emit({"error", "a store link without a valid id: " + text});
@@ -146,7 +150,10 @@ gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, Web
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
     const char* link = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (Admit(view, link, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)) webkit_policy_decision_use(decision);
+    bool followed = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
+                    webkit_navigation_action_is_user_gesture(action);
+    if (Admit(view, link, type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION, followed))
+        webkit_policy_decision_use(decision);
     else webkit_policy_decision_ignore(decision);
     return TRUE;
 }
@@ -171,6 +178,14 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer) {
     // The window's close button hides it; the pages stay loaded for the next time.
+    HideWindow();
+    Emit({"hidden"});
+    return TRUE;
+}
+
+gboolean OnKey(GtkWidget*, GdkEventKey* key, gpointer) {
+    // Escape is the back key here as in the game: it closes the page and gives the game its turn.
+    if (key->keyval != GDK_KEY_Escape) return FALSE;
     HideWindow();
     Emit({"hidden"});
     return TRUE;
@@ -273,8 +288,8 @@ bool SetPagesHost(const std::string& text) {
     return true;
 }
 
-WebKitWebView* MakeView() {
-    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+WebKitWebView* MakeView(WebKitWebContext* context) {
+    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     // Software drawing: the view must work on any display, a virtual one included.
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -314,9 +329,13 @@ int main(int argc, char** argv) {
     gtk_window_set_position(GTK_WINDOW(helper.window), GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(helper.window), TRUE);
     g_signal_connect(helper.window, "delete-event", G_CALLBACK(OnDelete), nullptr);
+    g_signal_connect(helper.window, "key-press-event", G_CALLBACK(OnKey), nullptr);
     helper.stack = gtk_stack_new();
+    // Nothing the pages leave (cookies, cache, storage) outlives the run or lands in the
+    // player's home folder.
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
     for (Page& page : helper.pages) {
-        page.view = MakeView();
+        page.view = MakeView(context);
         gtk_stack_add_named(GTK_STACK(helper.stack), GTK_WIDGET(page.view), page.name);
     }
     gtk_container_add(GTK_CONTAINER(helper.window), helper.stack);

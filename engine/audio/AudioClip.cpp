@@ -6,6 +6,7 @@
 
 #include "engine/audio/WavCodec.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 namespace engine {
 namespace {
@@ -23,15 +24,10 @@ AudioClip::AudioClip(std::vector<std::int16_t> samples_, int channels_, int samp
 float AudioClip::Duration() const { return static_cast<float>(FrameCount()) / static_cast<float>(sampleRate); }
 
 AudioClipResult AudioClip::FromWavFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) return {nullptr, path + ": cannot open the file"};
-    std::streamoff size = file.tellg();
-    if (size < 0) return {nullptr, path + ": cannot read the file size"};
-    if (static_cast<std::uintmax_t>(size) > kMaxWavFileBytes) return {nullptr, Str(path, ": ", size, " bytes is too large for a clip")};
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return {nullptr, path + ": read failed"};
-    return WavCodec::Decode(bytes, path);
+    std::string problem;
+    std::optional<std::string> bytes = ReadRegularFile(path, kMaxWavFileBytes, problem);
+    if (!bytes) return {nullptr, path + ": " + problem};
+    return WavCodec::Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), path);
 }
 
 AudioClipResult AudioClip::FromWavMemory(std::span<const std::uint8_t> bytes, const std::string& name) {

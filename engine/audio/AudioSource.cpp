@@ -44,7 +44,8 @@ void AudioSource::Sync(AudioDevice& device, bool force) {
     if (voice < 0) return;
     if (force || clip != pushed.clip) device.SetClip(voice, clip);
     if (force || loop != pushed.loop) device.SetLoop(voice, loop);
-    if (force || volume != pushed.volume) device.SetVolume(voice, volume);
+    const float heard = volume * AudioMixer::Gain(group);
+    if (force || heard != pushed.volume) device.SetVolume(voice, heard);
     if (force || pitch != pushed.pitch) device.SetPitch(voice, pitch);
     if (force || spatialBlend != pushed.spatialBlend) device.SetSpatialBlend(voice, spatialBlend);
     if (force || minDistance != pushed.minDistance || maxDistance != pushed.maxDistance)
@@ -53,7 +54,7 @@ void AudioSource::Sync(AudioDevice& device, bool force) {
     // every frame.
     pushed.clip = clip;
     pushed.loop = loop;
-    pushed.volume = volume;
+    pushed.volume = heard;
     pushed.pitch = pitch;
     pushed.spatialBlend = spatialBlend;
     pushed.minDistance = minDistance;
@@ -101,7 +102,7 @@ bool AudioSource::isPlaying() const { return voice >= 0 && AudioSystem::Instance
 void AudioSource::PlayClipAtPoint(const AudioClipPtr& clip, const Vec3& position, float volume) {
     AudioSystem& system = AudioSystem::Instance();
     system.ApplyVolume();
-    system.Device().PlayOneShot(clip, volume, position);
+    system.Device().PlayOneShot(clip, volume * AudioMixer::effects, position);
 }
 
 }  // namespace engine

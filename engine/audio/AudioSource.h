@@ -2,6 +2,7 @@
 // world. Set the fields freely; the audio system hands changes to the output every frame, and
 // Play hands them over at once.
 #pragma once
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSourceSettings.h"
 #include "engine/core/Component.h"
@@ -17,6 +18,7 @@ public:
     /// Plays the clip as soon as the source is enabled (its scene starts, its object is shown).
     bool playOnAwake = true;
     float volume = 1.0f;        ///< 0..1
+    AudioGroup group = AudioGroup::Effects;  ///< whose gain of the mixer it also takes
     float pitch = 1.0f;         ///< playback rate: 1 as recorded, 2 an octave up (and twice as fast)
     float spatialBlend = 0.0f;  ///< 0 = plain 2D sound, 1 = fully placed at the object in the world
     float minDistance = AudioSourceSettings::kDefaultMinDistance;  ///< m; full volume closer than this

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/GameObject.h"
@@ -76,9 +77,10 @@ void AudioSystem::SetListenerFallback(std::function<const Transform*()> fallback
 AudioListener* AudioSystem::ActiveListener() const { return listeners.empty() ? nullptr : listeners.back(); }
 
 void AudioSystem::ApplyVolume() {
-    if (AudioListener::volume == appliedVolume) return;
-    device->SetMasterVolume(AudioListener::volume);
-    appliedVolume = AudioListener::volume;
+    const float volume = AudioListener::volume * AudioMixer::master;
+    if (volume == appliedVolume) return;
+    device->SetMasterVolume(volume);
+    appliedVolume = volume;
 }
 
 void AudioSystem::PlaceListener() {

@@ -27,7 +27,7 @@ bool IsWav(const fs::path& path) {
 }  // namespace
 
 const std::vector<std::string>& SoundBank::BuiltInNames() {
-    static const std::vector<std::string> names{"click", "coin", "engine", "crash", "win", "lose"};
+    static const std::vector<std::string> names{"click", "coin", "engine", "crash", "win", "lose", "music"};
     return names;
 }
 
@@ -52,6 +52,14 @@ void SoundBank::AddBuiltInSounds() {
     // Rising major arpeggio for a won level, a sinking chromatic line for a lost one.
     Add("win", AudioClip::SynthJingle(Notes({{72, 0.13f}, {76, 0.13f}, {79, 0.13f}, {84, 0.45f}}), note, 0.5f));
     Add("lose", AudioClip::SynthJingle(Notes({{67, 0.25f}, {66, 0.25f}, {65, 0.25f}, {64, 0.6f}}), note, 0.5f));
+
+    // The menus' tune: a soft, bouncing eight-bar loop in C major, quiet under the clicks.
+    AudioEnvelope soft{.attack = 0.02f, .decay = 0.15f, .sustain = 0.4f, .release = 0.08f};
+    Add("music", AudioClip::SynthJingle(Notes({{60, 0.3f}, {64, 0.3f}, {67, 0.3f}, {72, 0.3f}, {69, 0.3f}, {67, 0.3f}, {64, 0.6f},
+                                               {62, 0.3f}, {65, 0.3f}, {69, 0.3f}, {74, 0.3f}, {72, 0.3f}, {71, 0.3f}, {67, 0.6f},
+                                               {60, 0.3f}, {64, 0.3f}, {67, 0.3f}, {72, 0.3f}, {76, 0.3f}, {74, 0.3f}, {72, 0.6f},
+                                               {67, 0.3f}, {65, 0.3f}, {64, 0.3f}, {62, 0.3f}, {60, 0.9f}}),
+                                        soft, 0.25f));
 }
 
 std::vector<std::string> SoundBank::LoadFolder(const std::string& folder) {

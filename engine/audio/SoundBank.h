@@ -15,7 +15,8 @@ public:
     static const std::vector<std::string>& BuiltInNames();
 
     /// Synthesises "click" (button), "coin" (coins credited), "engine" (a seamless loop to play
-    /// looping, pitch following the revs), "crash", "win" and "lose" (jingles). Quick: a few ms.
+    /// looping, pitch following the revs), "crash", "win" and "lose" (jingles) and "music" (the
+    /// menus' tune, to play looping). Quick: a few ms.
     void AddBuiltInSounds();
     /// Loads every *.wav of the folder. A file that cannot be read is left out and its reason
     /// returned (file and what is wrong); the caller decides whether that stops the game.

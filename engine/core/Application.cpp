@@ -5,12 +5,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <algorithm>
-#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <optional>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SafeLink.h"
 
 extern char** environ;
 
@@ -29,7 +31,7 @@ Application::ReachabilityOverride& Override() {
 }
 
 bool DesktopOpen(const std::string& url) {
-    // posix_spawnp with an argument vector: the link never passes through a shell.
+    // posix_spawnp with an argument vector: the link never passes through a shell of ours.
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     pid_t pid;
     int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
@@ -37,30 +39,31 @@ bool DesktopOpen(const std::string& url) {
         Log::Warning("Could not start xdg-open to open a link; is xdg-utils installed?");
         return false;
     }
-    // The opener returns at once on a desktop; reap it without holding up the frame.
-    waitpid(pid, nullptr, WNOHANG);
+    // The opener may take a while (or start the browser itself); a thread of its own waits for
+    // it, so it never lingers as a zombie and never holds up a frame.
+    std::thread([pid] {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
     return true;
 }
 }  // namespace
 
-bool Application::IsAllowedUrl(const std::string& url) {
-    auto colon = url.find(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (scheme != "http" && scheme != "https" && scheme != "market") return false;
-    // Control characters and spaces have no place in a link and could confuse the opener.
-    return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
-}
+bool Application::IsAllowedUrl(const std::string& url) { return SafeLink(url).has_value(); }
 
 bool Application::OpenURL(const std::string& url) {
-    if (!IsAllowedUrl(url)) {
-        Log::Warning("OpenURL refused a link that is not http, https or market: " + url);
+    std::string problem;
+    std::optional<std::string> link = SafeLink(url, &problem);
+    if (!link) {
+        // The refused text may be long or hold anything: the log gets a bounded, printable part.
+        std::string shown;
+        for (unsigned char c : url.substr(0, 120)) shown += (c >= 0x20 && c < 0x7f) ? char(c) : '?';
+        Log::Warning(Str("OpenURL refused a link (", problem, "): ", shown, url.size() > 120 ? "..." : ""));
         return false;
     }
-    Log::Info("OpenURL " + url);
-    if (Opener()) return Opener()(url);
-    return DesktopOpen(url);
+    Log::Info("OpenURL " + *link);
+    if (Opener()) return Opener()(*link);
+    return DesktopOpen(*link);
 }
 
 void Application::SetUrlOpener(std::function<bool(const std::string&)> opener) { Opener() = std::move(opener); }

@@ -13,11 +13,14 @@ public:
     static const std::string identifier;  ///< "com.dinohaul.game"
     static inline bool isMobilePlatform = false;
 
-    /// Opens http, https and market links with the desktop's opener (one argument, no shell).
-    /// Anything else is refused with a log line. Returns whether the link was handed over.
+    /// Hands a link that passes SafeLink (http, https, market://details?id=) to the desktop's
+    /// opener, in SafeLink's rebuilt form, as one argument and never through a shell; the
+    /// opener is reaped when it ends. Anything else is refused with a log line. Returns whether
+    /// the link was handed over.
     static bool OpenURL(const std::string& url);
     /// Replaces the desktop opener (tests, scripted runs); empty restores it.
     static void SetUrlOpener(std::function<bool(const std::string&)> opener);
+    /// Whether SafeLink accepts the link.
     static bool IsAllowedUrl(const std::string& url);
 
     static void Quit(int exitCode = 0);

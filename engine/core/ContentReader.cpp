@@ -1,14 +1,9 @@
 #include "engine/core/ContentReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 namespace engine {
 
@@ -16,34 +11,15 @@ ContentError::ContentError(const std::string& f, const std::string& fld, const s
     : std::runtime_error(f + ": " + (fld.empty() ? "" : fld + ": ") + p), file(f), field(fld), problem(p) {}
 
 ContentReader ContentReader::Load(const std::string& path) {
-    // Opened without blocking and checked before reading: a FIFO or a device in place of a
-    // content file would otherwise hang the start or feed it without end.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw ContentError(path, "", Str("cannot be read (", std::strerror(errno), ")"));
-    struct stat info {};
-    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (!regular || info.st_size > static_cast<off_t>(maxFileSize)) {
-        ::close(fd);
-        throw ContentError(path, "",
-                           regular ? Str("is ", info.st_size, " bytes, more than the ", maxFileSize, " a content file may hold")
-                                   : std::string("is not a regular file"));
-    }
-    std::string text(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
-    return Parse(text, path);
+    std::string problem;
+    std::optional<std::string> text = ReadRegularFile(path, maxFileSize, problem);
+    if (!text) throw ContentError(path, "", problem);
+    return Parse(*text, path);
 }
 
 ContentReader ContentReader::Parse(const std::string& text, const std::string& file) {
     if (text.size() > maxFileSize)
-        throw ContentError(file, "", Str("is ", text.size(), " bytes, more than the ", maxFileSize, " a content file may hold"));
+        throw ContentError(file, "", Str("is ", text.size(), " bytes, more than ", maxFileSize));
     auto root = std::make_shared<nlohmann::json>();
     // The parser itself keeps its own stack; the limit keeps every later walk over the document
     // (reading, freeing) shallow.

@@ -43,6 +43,8 @@ struct InputState {
     Vec2 mouse{0}, mouseDelta{0};
     float padX = 0, padY = 0, padThrottle = 0, padBrake = 0;
     bool padConnected = false;
+    float tilt = 0;
+    bool tiltAvailable = false;
     bool padUsedLast = false;
 };
 InputState& I() {
@@ -90,6 +92,13 @@ void Input::SetGamepadAxes(float x, float y, float rt, float lt, bool connected)
     s.padConnected = connected;
     if (connected && (std::abs(x) > 0.2f || std::abs(y) > 0.2f || rt > 0.1f || lt > 0.1f)) s.padUsedLast = true;
 }
+
+void Input::SetTilt(float across, bool available) {
+    I().tilt = Math::Clamp(across, -1, 1);
+    I().tiltAvailable = available;
+}
+bool Input::TiltAvailable() { return I().tiltAvailable; }
+float Input::Tilt() { return I().tiltAvailable ? I().tilt : 0; }
 
 bool Input::GamepadInUse() { return I().padConnected && I().padUsedLast; }
 bool Input::GamepadConnected() { return I().padConnected; }

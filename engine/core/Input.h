@@ -50,8 +50,8 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
-    /// The phone's back key: Escape on a desktop.
-    static bool BackPressed() { return GetKeyDown(KeyCode::Escape); }
+    /// The phone's back key: Escape on a desktop, a controller's B (its Back button arrives as Escape).
+    static bool BackPressed() { return GetKeyDown(KeyCode::Escape) || GetGamepadButtonDown(GamepadButton::B); }
 
     // Raw events, queued until the next frame begins. Positions in pixels from the TOP-left
     // corner, as windows report them.
@@ -70,6 +70,11 @@ public:
     static bool GetGamepadButton(GamepadButton button);
     static bool GetGamepadButtonDown(GamepadButton button);
     static bool GetGamepadButtonUp(GamepadButton button);
+
+    /// The device's tilt across, -1 (left) to 1 (right), from its motion sensor; a desktop has none.
+    static void SetTilt(float across, bool available);
+    static bool TiltAvailable();
+    static float Tilt();
 
     /// Turns the queued events into this frame's state. The frame loop calls it first.
     static void BeginFrame();

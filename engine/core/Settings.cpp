@@ -85,11 +85,17 @@ bool Settings::Load(const std::string& path, std::vector<std::string>& problems)
     }
     std::ostringstream text;
     text << in.rdbuf();
+    Read(text.str(), problems);
+    return true;
+}
+
+void Settings::Read(const std::string& text, std::vector<std::string>& problems) {
+    SettingsState& s = S();
+    s.file.clear();
     ParseContext ctx{&s.file, &problems};
     // inih stops at nothing: it reports the first bad line and goes on with the rest.
-    int bad = ini_parse_string(text.str().c_str(), OnEntry, &ctx);
-    if (bad > 0) problems.push_back("settings: " + path + " line " + std::to_string(bad) + " is not \"key = value\"");
-    return true;
+    int bad = ini_parse_string(text.c_str(), OnEntry, &ctx);
+    if (bad > 0) problems.push_back("settings: " + s.path + " line " + std::to_string(bad) + " is not \"key = value\"");
 }
 
 void Settings::Clear() {

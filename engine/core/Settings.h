@@ -14,6 +14,8 @@ public:
     /// each reported in `problems` with its line number. Returns false when the file exists but
     /// cannot be read at all (not a regular file, too large, unreadable).
     static bool Load(const std::string& path, std::vector<std::string>& problems);
+    /// Replaces the file's values with those of `text`, as Load does with the file's content.
+    static void Read(const std::string& text, std::vector<std::string>& problems);
     /// Forgets every value and override, and the file (tests, shutdown).
     static void Clear();
 

@@ -19,6 +19,7 @@ bool IsIdentity(const ShapeDesc::Child& child) {
 ShapeDesc::Child PlaceIn(const Transform& owner, const Collider& collider, bool movable) {
     const Transform& own = *collider.transform;
     ShapeDesc::Child child = collider.Describe(own.LossyScale());
+    child.meetsGround = collider.meetsGround();
     if (movable && child.shape.type == ShapeType::TriangleMesh) {
         // Triangles cannot move; a moving body uses their hull.
         child.shape = ShapeDesc::ConvexHull(std::move(child.shape.points));
@@ -81,6 +82,8 @@ BodyDesc BodyBuilder::Describe(const PhysicsObject& object, const std::vector<Co
     std::vector<ShapeDesc::Child> children;
     children.reserve(colliders.size());
     for (const Collider* c : colliders) children.push_back(PlaceIn(frame, *c, movable));
+    // A body of one part has no outer parts to meet the ground for it.
+    if (children.size() == 1) children.front().meetsGround = true;
     if (children.size() == 1 && IsIdentity(children.front())) {
         desc.shape = std::move(children.front().shape);
     } else {

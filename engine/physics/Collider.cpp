@@ -35,6 +35,11 @@ void Collider::SetFriction(float friction) {
     Changed();
 }
 
+void Collider::SetMeetsGround(bool meets) {
+    meetsGround_ = meets;
+    Changed();
+}
+
 void Collider::SetBounciness(float bounciness) {
     bounciness_ = bounciness;
     Changed();

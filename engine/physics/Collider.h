@@ -31,6 +31,12 @@ public:
     void SetFriction(float friction);
     float bounciness() const { return bounciness_; }  ///< 0 = no bounce, 1 = elastic
     void SetBounciness(float bounciness);
+    /// Off for a part of a body that lies inside the outline of its other parts (a truck bed's
+    /// walls above its chassis): it is never tested against triangle meshes or heightfields, the
+    /// ground, which the outer parts always meet first. That test costs every step; other bodies
+    /// (a load in the bed) still meet the part. A body of one collider always meets the ground.
+    bool meetsGround() const { return meetsGround_; }
+    void SetMeetsGround(bool meets);
 
     /// The body this collider is part of; null while it is static or not in the world yet.
     Rigidbody* attachedRigidbody() const;
@@ -52,6 +58,7 @@ private:
     Vec3 center_{0};
     float friction_ = 0.6f;
     float bounciness_ = 0;
+    bool meetsGround_ = true;
 };
 
 }  // namespace engine

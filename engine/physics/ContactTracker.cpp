@@ -1,6 +1,8 @@
 // Contact pair bookkeeping between fixed steps.
 #include "engine/physics/ContactTracker.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "engine/physics/BulletConvert.h"
@@ -8,22 +10,28 @@
 
 namespace engine {
 
-void ContactTracker::AddManifold(const btPersistentManifold& manifold, std::map<PairKey, PairState>& pairs) {
-    const int count = manifold.getNumContacts();
-    if (count == 0) {
-        return;
+bool ContactTracker::KeyOf(const btPersistentManifold& manifold, PairKey& key) {
+    if (manifold.getNumContacts() == 0) {
+        return false;
     }
     const PhysicsBody* body0 = PhysicsBody::FromObject(manifold.getBody0());
     const PhysicsBody* body1 = PhysicsBody::FromObject(manifold.getBody1());
     if (!body0 || !body1 || body0 == body1) {
-        return;
+        return false;
     }
+    const std::uint32_t id0 = body0->Id().value;
+    const std::uint32_t id1 = body1->Id().value;
+    key = id0 < id1 ? PairKey{id0, id1} : PairKey{id1, id0};
+    return true;
+}
+
+void ContactTracker::AddManifold(const btPersistentManifold& manifold, PairState& state, bool fresh) {
+    const int count = manifold.getNumContacts();
+    const PhysicsBody* body0 = PhysicsBody::FromObject(manifold.getBody0());
+    const PhysicsBody* body1 = PhysicsBody::FromObject(manifold.getBody1());
     const bool swapped = body1->Id() < body0->Id();
     const PhysicsBody* a = swapped ? body1 : body0;
     const PhysicsBody* b = swapped ? body0 : body1;
-
-    auto [entry, fresh] = pairs.try_emplace(PairKey{a->Id().value, b->Id().value});
-    PairState& state = entry->second;
     if (fresh) {
         state.summary.a = a->Id();
         state.summary.b = b->Id();
@@ -59,13 +67,27 @@ ContactEvent ContactTracker::Finish(const PairState& state, ContactKind kind) {
 }
 
 void ContactTracker::Collect(btDispatcher& dispatcher, std::vector<ContactEvent>& out) {
-    std::map<PairKey, PairState> now;
+    touches.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
-        AddManifold(*dispatcher.getManifoldByIndexInternal(i), now);
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        PairKey key;
+        if (KeyOf(*manifold, key)) {
+            touches.push_back({key, manifold});
+        }
+    }
+    // A pair's manifolds are summed in Bullet's order, so the sums come out the same every run.
+    std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    now.clear();
+    for (const Touch& touch : touches) {
+        const bool fresh = now.empty() || now.back().first != touch.key;
+        if (fresh) {
+            now.emplace_back(touch.key, PairState{});
+        }
+        AddManifold(*touch.manifold, now.back().second, fresh);
     }
 
-    std::map<PairKey, PairState> next;
+    next.clear();
     auto previous = touching.begin();
     auto current = now.begin();
     // Both maps are sorted by pair, so one merge pass yields events already in (a, b) order.
@@ -79,12 +101,12 @@ void ContactTracker::Collect(btDispatcher& dispatcher, std::vector<ContactEvent>
         } else if (takeCurrent) {
             if (current->second.nearest <= enterDistance) {
                 out.push_back(Finish(current->second, ContactKind::Enter));
-                next.insert(*current);
+                next.push_back(*current);
             }
             ++current;
         } else {
             if (current->second.nearest <= exitDistance) {
-                next.insert(*current);
+                next.push_back(*current);
             } else {
                 out.push_back(Finish(previous->second, ContactKind::Exit));
             }
@@ -92,17 +114,11 @@ void ContactTracker::Collect(btDispatcher& dispatcher, std::vector<ContactEvent>
             ++current;
         }
     }
-    touching = std::move(next);
+    touching.swap(next);
 }
 
 void ContactTracker::Forget(BodyId id) {
-    for (auto it = touching.begin(); it != touching.end();) {
-        if (it->first.first == id.value || it->first.second == id.value) {
-            it = touching.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(touching, [id](const auto& pair) { return pair.first.first == id.value || pair.first.second == id.value; });
 }
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 // Reduces Bullet's contact manifolds to touching pairs of bodies and reports when a pair starts or stops.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -33,10 +32,21 @@ private:
         int points = 0;
     };
 
-    static void AddManifold(const btPersistentManifold& manifold, std::map<PairKey, PairState>& pairs);
+    using Pairs = std::vector<std::pair<PairKey, PairState>>;  ///< sorted by key
+    struct Touch {
+        PairKey key;
+        const btPersistentManifold* manifold;
+    };
+
+    /// The manifold's pair of our bodies, or false when it has no points or is not ours.
+    static bool KeyOf(const btPersistentManifold& manifold, PairKey& key);
+    static void AddManifold(const btPersistentManifold& manifold, PairState& state, bool fresh);
     static ContactEvent Finish(const PairState& state, ContactKind kind);
 
-    std::map<PairKey, PairState> touching;
+    Pairs touching;
+    // Kept between steps so a step allocates nothing.
+    std::vector<Touch> touches;
+    Pairs now, next;
 };
 
 }  // namespace engine

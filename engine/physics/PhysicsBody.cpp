@@ -128,6 +128,13 @@ void PhysicsBody::SetSleepingAllowed(bool allowed) {
     UpdateActivation();
 }
 
+void PhysicsBody::Sleep() {
+    if (!IsDynamic() || !sleepingAllowed) return;
+    rigid->setLinearVelocity(btVector3(0, 0, 0));
+    rigid->setAngularVelocity(btVector3(0, 0, 0));
+    rigid->setActivationState(ISLAND_SLEEPING);
+}
+
 bool PhysicsBody::IsSleeping() const { return rigid->getActivationState() == ISLAND_SLEEPING; }
 
 void PhysicsBody::PlaceShape() {

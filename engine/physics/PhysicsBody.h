@@ -57,6 +57,8 @@ public:
 
     void SetSleepingAllowed(bool allowed);
     bool IsSleeping() const;
+    /// Only a dynamic body that may sleep; it stops where it is.
+    void Sleep();
 
     bool destroyPending = false;  ///< asked to go while a contact listener ran
 

@@ -4,6 +4,9 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 #include "engine/physics/BulletConvert.h"
 
@@ -115,6 +118,48 @@ btCollisionShape* PhysicsShape::BuildMesh(const ShapeDesc& desc) {
     return Keep(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true));
 }
 
+namespace {
+
+/// Bullet's heightfield walks every grid cell under a body's bounds, however high above the ground
+/// the body is. This one first checks the highest point of the cells the bounds overlap (only
+/// their triangles can meet the bounds): a truck on a road above the terrain costs nothing, and
+/// what is found near the ground is exactly as before.
+class CappedHeightfield : public btHeightfieldTerrainShape {
+public:
+    CappedHeightfield(int width, int length, const float* heights, float minHeight, float maxHeight)
+        : btHeightfieldTerrainShape(width, length, heights, minHeight, maxHeight, 1, false) {
+        cellTop.resize(static_cast<std::size_t>(width - 1) * static_cast<std::size_t>(length - 1));
+        for (int j = 0; j + 1 < length; ++j)
+            for (int x = 0; x + 1 < width; ++x)
+                cellTop[Cell(x, j)] = std::max({getRawHeightFieldValue(x, j), getRawHeightFieldValue(x + 1, j),
+                                                getRawHeightFieldValue(x, j + 1), getRawHeightFieldValue(x + 1, j + 1)});
+    }
+
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override {
+        // The bounds in grid units, as the base class works them out, and the cells they overlap.
+        const btVector3 low = aabbMin / m_localScaling + m_localOrigin;
+        const btVector3 high = aabbMax / m_localScaling + m_localOrigin;
+        constexpr float edge = 1e-3f;  // a triangle just touching the bounds still counts
+        const int x0 = std::max(0, static_cast<int>(std::floor(low.x() - edge)));
+        const int x1 = std::min(m_heightStickWidth - 2, static_cast<int>(std::floor(high.x() + edge)));
+        const int j0 = std::max(0, static_cast<int>(std::floor(low.z() - edge)));
+        const int j1 = std::min(m_heightStickLength - 2, static_cast<int>(std::floor(high.z() + edge)));
+        float top = -std::numeric_limits<float>::infinity();
+        for (int j = j0; j <= j1; ++j)
+            for (int x = x0; x <= x1; ++x) top = std::max(top, cellTop[Cell(x, j)]);
+        if (x0 <= x1 && j0 <= j1 && low.y() > top + edge) return;
+        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+    }
+
+private:
+    std::size_t Cell(int x, int j) const {
+        return static_cast<std::size_t>(j) * static_cast<std::size_t>(m_heightStickWidth - 1) + static_cast<std::size_t>(x);
+    }
+    std::vector<float> cellTop;  ///< highest sample of each grid cell
+};
+
+}  // namespace
+
 btCollisionShape* PhysicsShape::BuildHeightfield(const ShapeDesc& desc, btTransform& where) {
     if (desc.rows < 2 || desc.cols < 2 || desc.cellSize <= 0.0f) {
         return Fail("heightfield needs at least 2 x 2 samples and a positive cell size");
@@ -126,8 +171,7 @@ btCollisionShape* PhysicsShape::BuildHeightfield(const ShapeDesc& desc, btTransf
     const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
     const float minHeight = *low;
     const float maxHeight = *high;
-    auto terrain = std::make_unique<btHeightfieldTerrainShape>(desc.cols, desc.rows, heights.data(), minHeight,
-                                                               maxHeight, 1, false);
+    auto terrain = std::make_unique<CappedHeightfield>(desc.cols, desc.rows, heights.data(), minHeight, maxHeight);
     terrain->setLocalScaling(btVector3(desc.cellSize, 1.0f, desc.cellSize));
     terrain->buildAccelerator();
     // Bullet centres the grid on its bounds; shift it so sample (0, 0) sits at the body origin.
@@ -136,6 +180,10 @@ btCollisionShape* PhysicsShape::BuildHeightfield(const ShapeDesc& desc, btTransf
                               0.5f * static_cast<float>(desc.rows - 1) * desc.cellSize));
     concave = true;
     return Keep(std::move(terrain));
+}
+
+bool PhysicsShape::PartsMeet(const btCollisionShape* a, const btCollisionShape* b) {
+    return !((a->getUserIndex() == groundlessPart && b->isConcave()) || (b->getUserIndex() == groundlessPart && a->isConcave()));
 }
 
 btCollisionShape* PhysicsShape::BuildCompound(const ShapeDesc& desc) {
@@ -149,6 +197,7 @@ btCollisionShape* PhysicsShape::BuildCompound(const ShapeDesc& desc) {
         if (!shape) {
             return nullptr;
         }
+        if (!child.meetsGround) shape->setUserIndex(groundlessPart);
         compound->addChildShape(ToBullet(child.offset, child.rotation) * childFrame, shape);
     }
     return Keep(std::move(compound));

@@ -28,6 +28,9 @@ public:
     bool IsConcave() const { return concave; }
     /// Diagonal inertia (kg*m^2) about the shape's own centre.
     btVector3 Inertia(float mass) const;
+    /// Bullet asks this of every part of a compound against another shape: false keeps a part
+    /// made not to meet the ground away from meshes and heightfields.
+    static bool PartsMeet(const btCollisionShape* a, const btCollisionShape* b);
 
 private:
     btCollisionShape* Build(const ShapeDesc& desc, btTransform& where);
@@ -36,6 +39,7 @@ private:
     btCollisionShape* BuildCompound(const ShapeDesc& desc);
     btCollisionShape* Keep(std::unique_ptr<btCollisionShape> shape);
     btCollisionShape* Fail(const std::string& why);
+    static constexpr int groundlessPart = 0x47524e44;  ///< user index of a part that skips the ground
 
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     // Bullet keeps pointers into these, so they must never move: a deque never relocates its elements.

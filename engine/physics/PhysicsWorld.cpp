@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+
 #include "engine/core/Log.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsQueries.h"
@@ -19,6 +21,7 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& settings)
                                                          configuration.get())),
       clock(settings.fixedStep, settings.maxSubSteps) {
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    gCompoundChildShapePairCallback = &PhysicsShape::PartsMeet;
     dynamics->setGravity(ToBullet(settings.gravity));
 }
 
@@ -392,6 +395,10 @@ void PhysicsWorld::SetSleepingAllowed(BodyId id, bool allowed) {
 bool PhysicsWorld::IsSleeping(BodyId id) const {
     const PhysicsBody* body = impl->Require(id, "IsSleeping");
     return body && body->IsSleeping();
+}
+
+void PhysicsWorld::Sleep(BodyId id) {
+    if (PhysicsBody* body = impl->Require(id, "Sleep")) body->Sleep();
 }
 
 void PhysicsWorld::WakeUp(BodyId id) {

@@ -104,6 +104,8 @@ public:
     void SetSleepingAllowed(BodyId id, bool allowed);
     bool IsSleeping(BodyId id) const;
     void WakeUp(BodyId id);
+    /// A dynamic body that may sleep stops and sleeps until something touches it or it is woken.
+    void Sleep(BodyId id);
 
     void SetFriction(BodyId id, float friction);
     void SetRestitution(BodyId id, float restitution);

@@ -142,7 +142,13 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
+    sleepPending_ = false;
     if (PhysicsWorld* world = WorldOf(body_)) world->WakeUp(body_);
+}
+
+void Rigidbody::Sleep() {
+    if (PhysicsWorld* world = WorldOf(body_)) world->Sleep(body_);
+    else sleepPending_ = true;
 }
 
 void Rigidbody::PushSettings() {
@@ -165,6 +171,7 @@ void Rigidbody::Attach(BodyId body) {
         world.SetAngularVelocity(body_, angularVelocity_);
     }
     for (const Push& push : std::exchange(pending_, {})) Apply(push);
+    if (std::exchange(sleepPending_, false) && pending_.empty()) world.Sleep(body_);
     bodyAttached.Invoke(body_);
 }
 

@@ -79,6 +79,9 @@ public:
 
     bool IsSleeping() const;
     void WakeUp();
+    /// Rests until something touches it: a body set down at rest on a slope stays there. Before
+    /// the body exists it is made asleep.
+    void Sleep();
 
     /// The world body behind this component; invalid until the next fixed step after it is enabled.
     BodyId bodyId() const { return body_; }
@@ -115,6 +118,7 @@ private:
     Vec3 velocity_{0};         ///< m/s, while there is no body
     Vec3 angularVelocity_{0};  ///< rad/s, while there is no body
     std::vector<Push> pending_;
+    bool sleepPending_ = false;
     BodyId body_;
 };
 

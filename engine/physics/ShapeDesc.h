@@ -43,6 +43,8 @@ struct ShapeDesc::Child {
     ShapeDesc shape;
     glm::vec3 offset{0.0f};                         ///< m
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    /// False: never tested against triangle meshes or heightfields (see Collider::SetMeetsGround).
+    bool meetsGround = true;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <stb/stb_truetype.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/render/Utf8.h"
 
 namespace engine {
@@ -124,13 +125,14 @@ Font::Font(std::unique_ptr<Data> data, GlyphAtlas& atlas) : data(std::move(data)
 Font::~Font() = default;
 
 std::unique_ptr<Font> Font::Load(const std::string& path, GlyphAtlas& atlas, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = Str("cannot open font file: ", path);
+    std::string problem;
+    std::optional<std::string> bytes = ReadRegularFile(path, 64 * 1024 * 1024, problem);
+    if (!bytes) {
+        error = Str("cannot open font file: ", path, " (", problem, ")");
         return nullptr;
     }
     auto data = std::make_unique<Data>();
-    data->bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    data->bytes.assign(bytes->begin(), bytes->end());
     const int offset = stbtt_GetFontOffsetForIndex(data->bytes.data(), 0);
     if (data->bytes.size() < 12 || offset < 0 || !stbtt_InitFont(&data->info, data->bytes.data(), offset)) {
         error = Str("not a TrueType font: ", path);

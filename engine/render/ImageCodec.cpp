@@ -22,6 +22,61 @@
 
 namespace engine {
 
+namespace {
+
+constexpr int maxImageSide = 8192;           ///< pixels
+constexpr long maxImagePixels = 4096L * 4096;  ///< a bigger picture is refused before it is decoded
+
+// The stb_image that Debian ships trusts a JPEG's Huffman table counts and writes past its tables
+// when they add up to more than 256 symbols; such a file is refused before stb sees it. Walks
+// the segments as a decoder does (entropy-coded data after each scan header skipped).
+bool JpegHuffmanTablesFit(std::span<const std::uint8_t> b) {
+    // stb takes any run of 0xFF bytes before the start-of-image marker.
+    std::size_t pos = 0;
+    while (pos < b.size() && b[pos] == 0xFF) ++pos;
+    if (pos == 0 || pos >= b.size() || b[pos] != 0xD8) return true;  // not a JPEG
+    ++pos;
+    while (pos + 1 < b.size()) {
+        if (b[pos] != 0xFF) {
+            ++pos;  // stray bytes: a decoder looks for the next marker
+            continue;
+        }
+        std::uint8_t marker = b[pos + 1];
+        if (marker == 0xFF) {
+            ++pos;  // fill byte
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xD9) return true;
+        if (pos + 4 > b.size()) return true;
+        std::size_t length = (std::size_t(b[pos + 2]) << 8) | b[pos + 3];
+        std::size_t end = std::min(b.size(), pos + 2 + length);
+        if (marker == 0xC4) {
+            // As stb reads it: tables until the segment's stated length is used up, and every
+            // byte past the end of the data read as 0.
+            auto at = [&b](std::size_t i) -> std::size_t { return i < b.size() ? b[i] : 0; };
+            long left = static_cast<long>(length) - 2;
+            for (std::size_t t = pos + 4; left > 0;) {
+                std::size_t symbols = 0;
+                for (std::size_t i = 1; i <= 16; ++i) symbols += at(t + i);
+                if (symbols > 256) return false;
+                t += 17 + symbols;
+                left -= static_cast<long>(17 + symbols);
+            }
+        }
+        pos = std::max(end, pos + 2);
+        if (marker == 0xDA)
+            while (pos + 1 < b.size() && !(b[pos] == 0xFF && b[pos + 1] != 0 && !(b[pos + 1] >= 0xD0 && b[pos + 1] <= 0xD7)))
+                ++pos;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<Bitmap> ImageCodec::Decode(std::span<const std::uint8_t> bytes, std::string& error) {
     if (bytes.empty()) {
         error = "no image data";
@@ -34,6 +89,16 @@ std::optional<Bitmap> ImageCodec::Decode(std::span<const std::uint8_t> bytes, st
     int width = 0;
     int height = 0;
     int channels = 0;
+    if (!JpegHuffmanTablesFit(bytes)) {
+        error = "cannot decode image: a Huffman table of the JPEG holds more than 256 codes";
+        return std::nullopt;
+    }
+    // The size a picture claims is checked before decoding allocates for it.
+    if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) &&
+        (width > maxImageSide || height > maxImageSide || long(width) * height > maxImagePixels)) {
+        error = Str("cannot decode image: ", width, " x ", height, " pixels is more than this game shows");
+        return std::nullopt;
+    }
     stbi_uc* decoded = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (decoded == nullptr) {
         const char* reason = stbi_failure_reason();

@@ -2,6 +2,7 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <cmath>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <glm/common.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/render/ImageCodec.h"
 
 namespace engine {
@@ -65,11 +67,12 @@ float LatticeValue(std::uint32_t wx, std::uint32_t wy, std::uint32_t seedHash) {
 Texture::Texture(Bitmap image) : image(std::move(image)), id(NextTextureId()) {}
 
 Texture::Texture(const Texture& other)
-    : image(other.image), wrap(other.wrap), filter(other.filter), id(NextTextureId()) {}
+    : image(other.GetImage()), wrap(other.wrap), filter(other.filter), id(NextTextureId()) {}
 
 Texture& Texture::operator=(const Texture& other) {
     if (this != &other) {
-        image = other.image;
+        image = other.GetImage();
+        paint = nullptr;
         wrap = other.wrap;
         filter = other.filter;
         ++version;
@@ -77,13 +80,15 @@ Texture& Texture::operator=(const Texture& other) {
     return *this;
 }
 
+namespace {
+constexpr std::size_t maxFileBytes = 64 * 1024 * 1024;  ///< a picture file bigger than this is refused
+}  // namespace
+
 TextureLoadResult Texture::FromFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return {nullptr, Str("cannot open texture file: ", path)};
-    }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    TextureLoadResult result = FromMemory(bytes);
+    std::string problem;
+    std::optional<std::string> bytes = ReadRegularFile(path, maxFileBytes, problem);
+    if (!bytes) return {nullptr, Str("cannot open texture file: ", path, " (", problem, ")")};
+    TextureLoadResult result = FromMemory(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
     if (!result) {
         result.error = Str(path, ": ", result.error);
     }
@@ -122,6 +127,11 @@ std::shared_ptr<Texture> Texture::Checker(int size, int cells, glm::vec4 a, glm:
 std::shared_ptr<Texture> Texture::Noise(int size, std::uint32_t seed, glm::vec4 dark, glm::vec4 light, int cells) {
     size = std::max(size, 1);
     cells = std::clamp(cells, 1, size);
+    // Painted when first drawn: a level's ground costs nothing in a run nobody sees.
+    return Painted(size, size, [=] { return NoiseImage(size, seed, dark, light, cells); });
+}
+
+Bitmap Texture::NoiseImage(int size, std::uint32_t seed, glm::vec4 dark, glm::vec4 light, int cells) {
     Bitmap image(size, size);
     constexpr int octaves = 4;
     std::vector<NoiseAxis> across, down;
@@ -152,7 +162,7 @@ std::shared_ptr<Texture> Texture::Noise(int size, std::uint32_t seed, glm::vec4 
             image.Set(x, y, glm::mix(dark, light, value / total));
         }
     }
-    return std::make_shared<Texture>(std::move(image));
+    return image;
 }
 
 std::shared_ptr<Texture> Texture::VerticalGradient(int width, int height, glm::vec4 top, glm::vec4 bottom) {
@@ -172,12 +182,27 @@ std::shared_ptr<Texture> Texture::VerticalGradient(int width, int height, glm::v
     return texture;
 }
 
+std::shared_ptr<Texture> Texture::Painted(int width, int height, std::function<Bitmap()> paint) {
+    auto texture = std::make_shared<Texture>(Bitmap());
+    texture->paint = std::move(paint);
+    texture->paintWidth = std::max(width, 0);
+    texture->paintHeight = std::max(height, 0);
+    return texture;
+}
+
+const Bitmap& Texture::GetImage() const {
+    if (paint) image = std::exchange(paint, nullptr)();
+    return image;
+}
+
 void Texture::SetImage(Bitmap newImage) {
+    paint = nullptr;
     image = std::move(newImage);
     ++version;
 }
 
 void Texture::Modify(const std::function<void(Bitmap&)>& edit) {
+    GetImage();
     edit(image);
     ++version;
 }

@@ -44,10 +44,13 @@ public:
     /// Tileable value noise (it repeats seamlessly), blended between `dark` and `light`; the same seed gives the same picture.
     static std::shared_ptr<Texture> Noise(int size, std::uint32_t seed, glm::vec4 dark, glm::vec4 light, int cells = 8);
     static std::shared_ptr<Texture> VerticalGradient(int width, int height, glm::vec4 top, glm::vec4 bottom);
+    /// A picture of width x height painted only when it is first needed (drawn or read): frames
+    /// nobody sees, and pages never opened, never paint it.
+    static std::shared_ptr<Texture> Painted(int width, int height, std::function<Bitmap()> paint);
 
-    const Bitmap& GetImage() const { return image; }
-    int Width() const { return image.Width(); }
-    int Height() const { return image.Height(); }
+    const Bitmap& GetImage() const;
+    int Width() const { return paint ? paintWidth : image.Width(); }
+    int Height() const { return paint ? paintHeight : image.Height(); }
 
     void SetImage(Bitmap newImage);
     /// Edits the picture in place; the GPU copy follows on the next draw.
@@ -64,7 +67,11 @@ public:
     std::uint32_t Version() const { return version; }
 
 private:
-    Bitmap image;
+    static Bitmap NoiseImage(int size, std::uint32_t seed, glm::vec4 dark, glm::vec4 light, int cells);
+
+    mutable Bitmap image;
+    mutable std::function<Bitmap()> paint;  ///< until the picture is first needed
+    int paintWidth = 0, paintHeight = 0;
     TextureWrap wrap = TextureWrap::Repeat;
     TextureFilter filter = TextureFilter::Trilinear;
     std::uint64_t id;

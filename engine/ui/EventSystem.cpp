@@ -115,6 +115,7 @@ void EventSystem::BeginFrame() {
             case TouchPhase::Stationary: break;
         }
     }
+    focus_.Update();
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/ui/UiFocus.h"
 
 namespace engine {
 
@@ -23,7 +24,12 @@ public:
 
     void BeginFrame() override;
     /// Forgets every press in progress (a fresh start in tests and between runs).
-    void Clear() { presses_.clear(); }
+    void Clear() {
+        presses_.clear();
+        focus_.Clear();
+    }
+    /// The keyboard and gamepad focus, moved after the touches of each frame.
+    UiFocus& Focus() { return focus_; }
 
     /// The topmost widget that receives touches at a screen point (bottom-left origin), or none.
     GameObject* Raycast(Vec2 screenPos) const;
@@ -44,6 +50,7 @@ private:
         bool overUi = false;
     };
     std::map<int, Press> presses_;
+    UiFocus focus_;
 };
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTextureSize.h"
 #include "engine/ui/UiWalk.h"
 #include "engine/ui/Widgets.h"
@@ -214,7 +216,7 @@ private:
                              box.height / std::abs(scale.y));
         shape.transform.scale = scale;
         shape.text = text.text;
-        shape.fontSize = static_cast<float>(text.fontSize) * k;
+        shape.fontSize = static_cast<float>(text.fontSize) * k * TextScale::factor;
         shape.style = text.bold ? FontStyle::Bold : FontStyle::Regular;
         shape.align = Horizontal(text.alignment);
         shape.verticalAlign = Vertical(text.alignment);
@@ -226,6 +228,32 @@ private:
     std::unordered_map<const Graphic*, Vec4> tints;
 };
 
+/// A frame around the focused control, with a soft glow outside it that breathes, so the focus
+/// reads on any background. Drawn over everything: the focus is always on the top page.
+void AddFocusRing(std::vector<UiShape>& out) {
+    UiFocus& focus = EventSystem::Instance().Focus();
+    Selectable* control = focus.Focused();
+    if (!focus.Visible() || !control || !control->isActiveAndEnabled()) return;
+    auto* rt = control->GetComponent<RectTransform>();
+    if (!rt) return;
+    UiRect box = ToTopLeft(rt->ScreenRect());
+    float k = Screen::height / 720.0f;
+    float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(Time::unscaledTime) * 5);
+    auto frame = [&](float gap, float thickness, Vec4 colour) {
+        float x0 = box.x - gap, y0 = box.y - gap, w = box.width + 2 * gap, h = box.height + 2 * gap;
+        for (UiRect bar : {UiRect{x0, y0, w, thickness}, UiRect{x0, y0 + h - thickness, w, thickness},
+                           UiRect{x0, y0 + thickness, thickness, h - 2 * thickness},
+                           UiRect{x0 + w - thickness, y0 + thickness, thickness, h - 2 * thickness}}) {
+            UiShape shape;
+            shape.rect = bar;
+            shape.color = colour;
+            out.push_back(std::move(shape));
+        }
+    };
+    frame(14 * k, 8 * k, {1, 0.84f, 0.26f, 0.25f + 0.25f * pulse});
+    frame(6 * k, 5 * k, {1, 0.9f, 0.35f, 1});
+}
+
 }  // namespace
 
 void UiPainter::Collect(std::vector<UiShape>& out) {
@@ -234,6 +262,7 @@ void UiPainter::Collect(std::vector<UiShape>& out) {
     Painter painter(out);
     WalkInterface([&](GameObject& o, const Rect* clip) { painter.Visit(o, clip); });
     painter.ApplyTints();
+    AddFocusRing(out);
     std::erase_if(out, [](const UiShape& s) { return s.color.a <= 0; });
 }
 

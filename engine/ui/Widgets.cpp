@@ -87,3 +87,36 @@ void ScrollRect::LateUpdate() {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void Slider::SetValue(float v) {
+    v = Math::Clamp01(v);
+    if (v == value_) return;
+    value_ = v;
+    PlaceFill();
+    onValueChanged.Invoke(v);
+}
+
+void Slider::SetFromPointer(Vec2 screenPos) {
+    if (!interactable) return;
+    auto* rt = GetComponent<RectTransform>();
+    if (!rt) return;
+    Rect r = rt->ScreenRect();
+    if (r.width > 0) SetValue((screenPos.x - r.x) / r.width);
+}
+
+bool Slider::OnFocusMove(FocusDirection direction) {
+    if (direction != FocusDirection::Left && direction != FocusDirection::Right) return false;
+    if (interactable) SetValue(value_ + (direction == FocusDirection::Right ? step : -step));
+    return true;
+}
+
+void Slider::PlaceFill() {
+    if (RectTransform* fill = AsRect(fillRect)) {
+        fill->anchorMin = {0, 0};
+        fill->anchorMax = {value_, 1};
+    }
+}
+
+}  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiFocus.h"
 
 namespace engine {
 
@@ -42,6 +43,11 @@ private:
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
+/// The player's text size: every text is drawn this many times its own size.
+struct TextScale {
+    static inline float factor = 1;
+};
+
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }
@@ -66,9 +72,22 @@ public:
     virtual bool WantsDrag() const { return false; }
 };
 
-class Button : public Component, public PointerTarget {
+/// Something the player presses or moves: by pointer, or by the keyboard and gamepad focus.
+class Selectable : public Component, public PointerTarget {
 public:
     bool interactable = true;
+    /// Reachable by the focus; off for controls that are held, not pressed (driving pads).
+    bool navigable = true;
+    /// Where the focus lands when its page opens (Play, Select, Next...).
+    bool mainButton = false;
+
+    bool AcceptsPointer() const override { return interactable; }
+    /// The focus's press key went down (true) or up (false) on this control.
+    virtual void OnSubmit(bool down) { (void)down; }
+};
+
+class Button : public Selectable {
+public:
     /// The graphic the button tints; none tints the first graphic on its own object.
     Ref<Graphic> targetGraphic;
     Vec4 normalColor{1, 1, 1, 1};
@@ -83,7 +102,6 @@ public:
     Event<> onPointerUp;
     bool IsHeld() const { return held_; }
 
-    bool AcceptsPointer() const override { return interactable; }
     void OnPointerDown(Vec2) override {
         held_ = true;
         onPointerDown.Invoke();
@@ -95,10 +113,41 @@ public:
     void OnPointerClick(Vec2) override {
         if (interactable) onClick.Invoke();
     }
+    /// A focus press is a tap: held while the key is down, a click when it comes up.
+    void OnSubmit(bool down) override {
+        if (down) return OnPointerDown(Vec2(0));
+        if (!held_) return;
+        OnPointerUp(Vec2(0));
+        OnPointerClick(Vec2(0));
+    }
     void OnDisable() override { held_ = false; }
 
 private:
     bool held_ = false;
+};
+
+/// A value from 0 to 1 set by pressing or dragging along the track, or stepped by the focus's
+/// left and right. The fill (a child rectangle) covers the track up to the value.
+class Slider : public Selectable, public FocusListener {
+public:
+    Ref<Component> fillRect;  ///< the fill's RectTransform; optional
+    float step = 0.1f;        ///< what one focus step changes
+    Event<float> onValueChanged;
+
+    float value() const { return value_; }
+    /// Clamped to 0..1; listeners hear only real changes.
+    void SetValue(float v);
+    void OnPointerDown(Vec2 screenPos) override { SetFromPointer(screenPos); }
+    void OnDrag(Vec2 screenPos, Vec2) override { SetFromPointer(screenPos); }
+    bool WantsDrag() const override { return true; }
+    void LateUpdate() override { PlaceFill(); }
+    void PlaceFill();
+    /// Left and right step the value; up and down move the focus on.
+    bool OnFocusMove(FocusDirection direction) override;
+
+private:
+    void SetFromPointer(Vec2 screenPos);
+    float value_ = 0;
 };
 
 /// A value from 0 to 1 dragged along its length; a scroll view moves its content by it. The

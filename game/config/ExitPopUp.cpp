@@ -23,9 +23,15 @@ void ExitPopUp::BackKey() {
     WebViewController* web = WebViewController::instance.Get();
     const bool online = AdManager::instance && AdManager::instance->isWifi_OR_Data_Availble();
     if (online || (web && (web->showWebView || web->showExitView))) {
-        if (isNativeExtiOpened) CloseExitPopUp();
-        else if (AdManager::instance && !AdManager::instance->ExitLink.empty() && web) web->BackPressedAction();
-        else OpenExitPopUp();
+        if (isNativeExtiOpened) {
+            CloseExitPopUp();
+        } else if (AdManager::instance && !AdManager::instance->ExitLink.empty() && web) {
+            engine::Log::Info(web->showWebView || web->showExitView ? "------- back key: the web page closes"
+                                                                    : "------- back key: the exit page opens");
+            web->BackPressedAction();
+        } else {
+            OpenExitPopUp();
+        }
     } else if (isNativeExtiOpened) {
         CloseExitPopUp();
     } else {

@@ -24,6 +24,7 @@ void MenuAdPage::Open() {
 }
 
 void MenuAdPage::showMenuAd() {
+    engine::Log::Info("------- menu ad shows");
     SetMenuAdTexture();
     gameObject->SetActive(true);
     if (MenuAdImg) {

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Widgets.h"
+#include "game/menus/MenuWidgets.h"
 #include "game/scenes/UiKit.h"
 
 namespace game {
@@ -18,10 +19,11 @@ constexpr int toastSortingOrder = 200;  ///< above the session canvas and its po
 ToastView* ToastView::Create(engine::Transform* parent) {
     engine::GameObject* canvas = ui::MakeCanvas(*parent->gameObject->GetScene(), "ToastCanvas", toastSortingOrder, parent);
     auto* toast = canvas->AddComponent<ToastView>();
-    engine::Image* panel = ui::MakePanel(canvas->transform, "Toast", ui::anchor::bottom, {0, 120}, {760, 90}, ui::Colors::panel);
+    // The menus' card and lettering, low on the screen like a phone's toast.
+    engine::Image* panel = MenuWidgets::Card(canvas->transform, "Toast", ui::anchor::bottom, {0, 90}, {780, 88});
     panel->raycastTarget = false;  // a toast never takes a press meant for the page under it
-    ui::MakePanel(panel->transform, "Edge", ui::anchor::top, {0, 0}, {760, 4}, ui::Colors::accent)->raycastTarget = false;
-    toast->Message = ui::MakeText(panel->transform, "Message", "", 30, ui::anchor::centre, {0, 0}, {720, 80});
+    toast->Message = MenuWidgets::Label(panel->transform, "Message", "", 30, ui::anchor::centre, {0, 0}, {740, 80},
+                                        /*shadow=*/false);
     toast->Panel = panel->gameObject;
     panel->gameObject->SetActive(false);
     return toast;

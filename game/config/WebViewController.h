@@ -1,7 +1,7 @@
 // The game's bridge to the native web-view activity: the more-games and exit pages over the game,
 // the short on-screen messages (toasts), and the activity's calls back into the game. Every call
-// goes to the activity class by name; a call that fails is logged, and a page that could not be
-// shown leaves its flag clear, so the flags keep mirroring what the activity shows.
+// goes to the activity class by name; a call that fails is logged and reported to the caller. The
+// flags follow what was asked for, and the activity's close callback clears them.
 #pragma once
 #include <string>
 #include <vector>

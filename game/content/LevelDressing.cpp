@@ -95,7 +95,9 @@ void AddDinosaurs(GameObject& root, const LevelDefinition& level, const LevelSit
             GameObject* boulder = Solid(root.transform, "Boulder", rock, rockMaterial, behind);
             boulder->tag = "Dinos";
             boulder->AddComponent<SphereCollider>()->SetRadius(1.2f);
-            boulder->AddComponent<Rigidbody>()->SetMass(2000);
+            auto* body = boulder->AddComponent<Rigidbody>();
+            body->SetMass(2000);
+            body->Sleep();  // set down on the hillside, it waits there for the animal
         }
     }
 }

@@ -174,12 +174,14 @@ void GameManager::AssignLevelRewards() {
 void GameManager::AssignCoins() {
     CoinsEarned = GeneratedScore + RewardScore;
     if (LC_CoinsText) LC_CoinsText->text = std::to_string(CoinsEarned);
-    GameEnums::AddToCoins(CoinsEarned);
+    int balance = GameEnums::AddToCoins(CoinsEarned);
+    Log::Info(Str("Level pays ", CoinsEarned, " coins, balance ", balance));
     ShowBalance(LC_TotalScoreText.Get());
 }
 
 void GameManager::GetDoubleCoins() {
-    GameEnums::AddToCoins(2 * CoinsEarned);
+    int balance = GameEnums::AddToCoins(2 * CoinsEarned);
+    Log::Info(Str("Double coins: ", 2 * CoinsEarned, " more, balance ", balance));
     ShowBalance(LC_TotalScoreText.Get());
 }
 

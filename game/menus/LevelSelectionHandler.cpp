@@ -37,6 +37,8 @@ void LevelSelectionHandler::LevelLockCheck() {
             continue;
         }
         if (icon) icon->raycastTarget = true;
+        // The keyboard and gamepad focus opens on the newest level the player may play.
+        if (auto* button = Levels[i] ? Levels[i]->GetComponent<engine::Button>() : nullptr) button->mainButton = i == levelCount - 1;
         if (i < static_cast<int>(DummyLevelICons.size())) SetShown(DummyLevelICons[i], false);
     }
     SetLevelPositions();

@@ -108,10 +108,11 @@ std::string Key(const std::string& kind, std::initializer_list<float> values) {
     return key;
 }
 
-std::shared_ptr<Texture> Kept(const std::string& key, const std::function<Bitmap()>& draw) {
+/// Painted when first drawn, so pages that never open cost nothing.
+std::shared_ptr<Texture> Kept(const std::string& key, int width, int height, std::function<Bitmap()> draw) {
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    auto texture = std::make_shared<Texture>(draw());
+    auto texture = Texture::Painted(width, height, std::move(draw));
     texture->SetWrap(engine::TextureWrap::Clamp);
     texture->SetFilter(engine::TextureFilter::Linear);
     cache[key] = texture;
@@ -450,21 +451,21 @@ Bitmap DrawLandscape(int w, int h) {
 
 std::shared_ptr<Texture> MenuArt::ButtonFace(int width, int height, Vec4 colour) {
     return Kept(Key("button", {float(width), float(height), colour.r, colour.g, colour.b}),
-                [&] { return DrawButton(width, height, colour); });
+                width, height, [=] { return DrawButton(width, height, colour); });
 }
 
 std::shared_ptr<Texture> MenuArt::Panel(int width, int height, int radius, Vec4 fill, Vec4 bottom, Vec4 border) {
     return Kept(Key("panel", {float(width), float(height), float(radius), fill.r, fill.g, fill.b, fill.a, bottom.r, bottom.g,
                               bottom.b, bottom.a, border.r, border.g, border.b, border.a}),
-                [&] { return DrawPanel(width, height, radius, fill, bottom, border); });
+                width, height, [=] { return DrawPanel(width, height, radius, fill, bottom, border); });
 }
 
 std::shared_ptr<Texture> MenuArt::IconPicture(Icon icon, int size) {
-    return Kept(Key("icon", {float(static_cast<int>(icon)), float(size)}), [&] { return DrawIcon(icon, size); });
+    return Kept(Key("icon", {float(static_cast<int>(icon)), float(size)}), size, size, [=] { return DrawIcon(icon, size); });
 }
 
 std::shared_ptr<Texture> MenuArt::Landscape(int width, int height) {
-    return Kept(Key("landscape", {float(width), float(height)}), [&] { return DrawLandscape(width, height); });
+    return Kept(Key("landscape", {float(width), float(height)}), width, height, [=] { return DrawLandscape(width, height); });
 }
 
 void MenuArt::ClearCache() { Cache().clear(); }

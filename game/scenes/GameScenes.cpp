@@ -15,9 +15,9 @@
 #include "game/config/FullScreenController.h"
 #include "game/config/WebViewController.h"
 #include "game/config/XMLReader.h"
-#include "game/engagement/NotificationController.h"
 #include "game/engagement/WelcomeGiftPage.h"
 #include "game/scenes/AdScenes.h"
+#include "game/scenes/EngagementScenes.h"
 #include "game/level/LevelContent.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/menus/MenuWidgets.h"
@@ -59,12 +59,12 @@ SceneBuild BuildStartScene(Scene& scene) {
     session->AddComponent<CallbacksController>();
     session->AddComponent<XMLReader>();
     session->AddComponent<WebViewController>();
-    session->AddComponent<NotificationController>();
     session->AddComponent<FullScreenController>();
     auto* ads = session->AddComponent<AdController>();
     ads->Network2AdUnitID = "dinohaul-n2-interstitial";
     ads->Network2RewardID = "dinohaul-n2-rewarded";
     ads->Network3GameID = "4107731";
+    AddEngagementControllers(session);
     co_yield 0.3f;
 
     GameObject* canvas = ui::MakeCanvas(scene, "SessionCanvas", 100, session->transform);
@@ -92,8 +92,10 @@ SceneBuild BuildStartScene(Scene& scene) {
     claim->onClick.Add([gift] { gift->claimBtnClick(); });
     gift->PopUp = popUp->gameObject;
     gift->ClaimBtn = claim;
+    claim->mainButton = true;
     BuildConfigPages(canvas->transform);
     BuildCoinsAddedPopUp(canvas->transform);
+    BuildEngagementPages(canvas->transform);
 }
 
 /// Tips for the loading page, one per level in turn.
@@ -152,6 +154,7 @@ void RegisterGameScenes() {
     SceneManager::AddToBuild(TestTrackScene::name, TestTrackScene::Build);
     SceneManager::AddToBuild("AdsCheck", BuildAdsCheckScene);
     SceneManager::AddToBuild("MenuSample", BuildMenuSampleScene);
+    SceneManager::AddToBuild("PushController", BuildPushControllerScene);
 }
 
 }  // namespace game

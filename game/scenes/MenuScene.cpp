@@ -13,6 +13,10 @@
 #include "engine/ui/Widgets.h"
 #include "game/menus/MenuPageHandler.h"
 #include "game/menus/MenuWidgets.h"
+#include "game/aids/MenuTune.h"
+#include "game/scenes/EngagementScenes.h"
+#include "game/aids/PlayerSettings.h"
+#include "game/scenes/SettingsRows.h"
 #include "game/scenes/UiKit.h"
 #include "game/session/QualitySetting.h"
 
@@ -46,7 +50,9 @@ void BuildMenuPage(Transform* root, MenuPageHandler* handler) {
     handler->TotalCoinsText = MenuWidgets::CoinBadge(t, "CoinBadge", topRight, {-165, -62});
     Bind(MenuWidgets::RoundButton(t, "SettingBtn", Icon::Gear, topLeft, {72, -70}, 96, Palette::blue), handler);
 
-    Bind(MenuWidgets::BigButton(t, "PlayBtn", "PLAY", bottom, {0, 250}, {400, 124}, Palette::play, Icon::Play), handler);
+    Button* play = MenuWidgets::BigButton(t, "PlayBtn", "PLAY", bottom, {0, 250}, {400, 124}, Palette::play, Icon::Play);
+    play->mainButton = true;
+    Bind(play, handler);
     struct Small {
         const char* name;
         Icon icon;
@@ -84,32 +90,53 @@ void AddQualityRow(Transform* card, float y) {
     });
 }
 
+/// A column of the settings card: rows are placed from its top centre.
+Transform* Column(Transform* card, const std::string& name, float x) {
+    GameObject* column = GameObject::Create(name, card);
+    column->AddComponent<RectTransform>()->Place(centre, {x, 0}, {560, 640});
+    return column->transform;
+}
+
 void BuildSettingsPage(Transform* root, MenuPageHandler* handler) {
     GameObject* page = Page(root, "SettingsPage");
     handler->SettingsPage = page;
     // The veil takes the touches, so the menu below cannot be pressed through it.
     auto* veil = page->AddComponent<Image>();
     veil->color = {0.02f, 0.03f, 0.08f, 0.6f};
-    Image* card = MenuWidgets::Card(page->transform, "SettingsCard", centre, {0, -10}, {660, 610});
+    Image* card = MenuWidgets::Card(page->transform, "SettingsCard", centre, {0, 0}, {1200, 680});
     Transform* t = card->transform;
-    MenuWidgets::Label(t, "Title", "SETTINGS", 58, top, {0, -62}, {600, 80});
+    MenuWidgets::Label(t, "Title", "SETTINGS", 54, top, {0, -50}, {600, 70});
 
-    MenuWidgets::Picture(t, "SoundIcon", MenuArt::IconPicture(Icon::SoundOn, 96), top, {-210, -170}, {70, 70});
-    MenuWidgets::Label(t, "SoundLabel", "Sound", 40, top, {-90, -170}, {200, 60});
-    Button* on = MenuWidgets::BigButton(t, "SoundOnBtn", "ON", top, {150, -170}, {200, 84}, Palette::play, Icon::SoundOn);
-    Button* off = MenuWidgets::BigButton(t, "SoundOFFBtn", "OFF", top, {150, -170}, {200, 84}, Palette::red, Icon::SoundOff);
+    // Sound and picture on the left, driving and the screen on the right.
+    constexpr float firstRow = -140, rowGap = 84;
+    Transform* left = Column(t, "SoundColumn", -295);
+    MenuWidgets::Picture(left, "SoundIcon", MenuArt::IconPicture(Icon::SoundOn, 96), top, {-250, firstRow}, {56, 56});
+    MenuWidgets::Label(left, "SoundLabel", "Sound", 32, top, {-150, firstRow}, {250, 56});
+    Button* on = MenuWidgets::BigButton(left, "SoundOnBtn", "ON", top, {140, firstRow}, {230, 70}, Palette::play, Icon::SoundOn);
+    Button* off = MenuWidgets::BigButton(left, "SoundOFFBtn", "OFF", top, {140, firstRow}, {230, 70}, Palette::red, Icon::SoundOff);
+    on->mainButton = off->mainButton = true;
     Bind(on, handler);
     Bind(off, handler);
     handler->SoundONBtn = on->gameObject;
     handler->SoundOFFBtn = off->gameObject;
     off->gameObject->SetActive(false);
-    AddQualityRow(t, -258);
+    AddVolumeRow(left, PlayerSettings::masterVolume, "Master", firstRow - rowGap);
+    AddVolumeRow(left, PlayerSettings::musicVolume, "Music", firstRow - 2 * rowGap);
+    AddVolumeRow(left, PlayerSettings::effectsVolume, "Effects", firstRow - 3 * rowGap);
+    AddQualityRow(left, firstRow - 4 * rowGap);
 
-    Bind(MenuWidgets::BigButton(t, "MoreGamesBtn", "MORE GAMES", centre, {-150, -75}, {270, 84}, Palette::orange, Icon::Games),
+    Transform* right = Column(t, "DrivingColumn", 295);
+    AddChoiceRow(right, PlayerSettings::steering, "Steering", firstRow);
+    AddChoiceRow(right, PlayerSettings::cameraView, "Camera", firstRow - rowGap);
+    AddSwitchRow(right, PlayerSettings::ghost, "Ghost", firstRow - 2 * rowGap);
+    AddChoiceRow(right, PlayerSettings::textSize, "Text size", firstRow - 3 * rowGap);
+    AddSwitchRow(right, PlayerSettings::fullScreen, "Full screen", firstRow - 4 * rowGap);
+
+    Bind(MenuWidgets::BigButton(t, "MoreGamesBtn", "MORE GAMES", bottom, {-370, 62}, {270, 80}, Palette::orange, Icon::Games),
          handler);
-    Bind(MenuWidgets::BigButton(t, "Settings_ShareBtn", "SHARE", centre, {150, -75}, {270, 84}, Palette::purple, Icon::Share),
+    Bind(MenuWidgets::BigButton(t, "HomeBtn", "HOME", bottom, {0, 62}, {300, 88}, Palette::blue, Icon::Home), handler);
+    Bind(MenuWidgets::BigButton(t, "Settings_ShareBtn", "SHARE", bottom, {370, 62}, {270, 80}, Palette::purple, Icon::Share),
          handler);
-    Bind(MenuWidgets::BigButton(t, "HomeBtn", "HOME", bottom, {0, 75}, {300, 96}, Palette::blue, Icon::Home), handler);
     page->SetActive(false);
 }
 
@@ -123,6 +150,7 @@ SceneBuild BuildMenuScene(Scene& scene) {
     view->clearFlags = ClearMode::Colour;
     view->backgroundColor = ui::Colors::background;
     camera->AddComponent<AudioListener>();
+    AddMenuTune(*camera);
     auto* handler = scene.CreateObject("MenuPageHandler")->AddComponent<MenuPageHandler>();
     co_yield 0.2f;
 
@@ -132,6 +160,8 @@ SceneBuild BuildMenuScene(Scene& scene) {
     BuildMenuPage(canvas->transform, handler);
     co_yield 0.8f;
     BuildSettingsPage(canvas->transform, handler);
+    WireEngagementButtons(canvas->transform);
+    BuildSocialPanel(handler->MenuPage->transform);
 }
 
 }  // namespace game

@@ -29,6 +29,9 @@
 #include "game/level/TutorialScript.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/menus/MenuWidgets.h"
+#include "game/session/GameEnums.h"
+#include "engine/core/Prefs.h"
+#include "game/scenes/LevelAidsBuilder.h"
 #include "game/scenes/UiKit.h"
 #include "game/session/QualitySetting.h"
 #include "game/world/cameras/DriverLook.h"
@@ -285,6 +288,8 @@ DrivingScreen BuildDrivingScreen(Scene& scene, GameManager* level) {
                                level);
     screen.camera = MenuWidgets::RoundButton(hud->transform, "CameraBtn", Icon::Camera, topRight, {-70, -176}, 100,
                                              Palette::orange);
+    // The arrows and Space drive here; the keys and gamepad reach these two by their own buttons.
+    screen.pause->navigable = screen.camera->navigable = false;
     Ref<GameManager> target(level);
     screen.camera->onClick.Add([target] {
         if (target) target->CameraButtonClicked();
@@ -307,7 +312,8 @@ DrivingScreen BuildDrivingScreen(Scene& scene, GameManager* level) {
 
 // ---- pages --------------------------------------------------------------------------------
 
-void BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budgets) {
+/// Returns the complete page's panel.
+Transform* BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budgets) {
     GameObject* canvas = ui::MakeCanvas(scene, "PagesCanvas", 20);
     Transform* root = canvas->transform;
     Ref<GameManager> target(level);
@@ -316,7 +322,7 @@ void BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budg
     Page pause = MakePage(root, "PausePopup", {580, 440}, "PAUSED", Palette::blue);
     level->Pause_TotalScoreText = CoinLine(pause.panel, "Pause_TotalScoreText", -118);
     Dispatching(MenuWidgets::BigButton(pause.panel, "ResumeBtn", "RESUME", top, {0, -225}, {380, 96}, Palette::play, Icon::Play),
-                level);
+                level)->mainButton = true;
     Dispatching(MenuWidgets::BigButton(pause.panel, "RetryBtn_Pause", "RETRY", bottom, {-110, 70}, {210, 84}, Palette::orange,
                                        Icon::Retry),
                 level);
@@ -342,7 +348,7 @@ void BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budg
     level->Resumefillimg = ring;
     Button* watch = MenuWidgets::BigButton(resume.panel, "WatchVideoBtn", "WATCH VIDEO", bottom, {0, 140}, {400, 96},
                                            Palette::play, Icon::Video);
-    Dispatching(watch, level);
+    Dispatching(watch, level)->mainButton = true;
     watch->onClick.Add([target] {
         if (target) target->Watchvideobuttonclicked();
     });
@@ -385,7 +391,7 @@ void BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budg
                                        Icon::Retry),
                 level);
     Dispatching(MenuWidgets::BigButton(complete.panel, "NextBtn", "NEXT", bottom, {240, 62}, {210, 80}, Palette::play, Icon::Play),
-                level);
+                level)->mainButton = true;
     level->LevelCompletePopup = complete.page;
 
     // Fail: the balance and the ways out.
@@ -395,7 +401,7 @@ void BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budg
     Dispatching(MenuWidgets::BigButton(fail.panel, "HomeBtn", "HOME", bottom, {-125, 72}, {220, 88}, Palette::red, Icon::Home),
                 level);
     Dispatching(MenuWidgets::BigButton(fail.panel, "RetryBtn", "RETRY", bottom, {125, 72}, {220, 88}, Palette::play, Icon::Retry),
-                level);
+                level)->mainButton = true;
     level->LevelFailPopup = fail.page;
     // Behind the fail page the view circles the truck on the touch camera rig.
     GameObject* pivot = scene.CreateObject("FailCameraPivot");
@@ -409,6 +415,7 @@ void BuildPages(Scene& scene, GameManager* level, const std::vector<float>& budg
     fail.page->AddComponent<FailPageCamera>()->pivot = pivot;
 
     for (auto& page : {pause.page, resume.page, complete.page, fail.page}) page->SetActive(false);
+    return complete.panel;
 }
 
 // ---- tutorial overlay ---------------------------------------------------------------------
@@ -455,6 +462,7 @@ void BuildTutorial(Scene& scene, GameManager* level) {
 
     tutorial->_Tutorialtext = Live(card->transform, "TutorialText", "", 30, top, {70, -56}, {360, 80});
     Button* ok = MenuWidgets::BigButton(card->transform, "OK", "OK", bottom, {70, 52}, {200, 72}, Palette::play, Icon::Check);
+    ok->mainButton = true;
     Ref<TutorialScript> steps(tutorial);
     ok->onClick.Add([steps] {
         if (steps) steps->Onbuttonclick("OK");
@@ -497,7 +505,8 @@ SceneBuild BuildPlayareaScene(Scene& scene) {
     level->DriveControls = screen.drive;
     co_yield 0.6f;
 
-    BuildPages(scene, level, level->LevelTime);
+    Transform* completePanel = BuildPages(scene, level, level->LevelTime);
+    BuildLevelAids(scene, level, completePanel);
     co_yield 0.8f;
 
     BuildTutorial(scene, level);

@@ -16,7 +16,10 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/Widgets.h"
+#include "game/aids/BestTimeLabel.h"
+#include "game/aids/MenuTune.h"
 #include "game/menus/CarSelectionHandler.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/menus/MenuWidgets.h"
@@ -30,6 +33,7 @@
 #include "game/world/cameras/CameraRotate.h"
 #include "game/world/cameras/InputManager.h"
 #include "game/world/cameras/cameraControl.h"
+#include "game/scenes/EngagementScenes.h"
 #include "game/scenes/UiKit.h"
 
 using namespace engine;
@@ -107,6 +111,7 @@ void BuildShowroom(Scene& scene) {
     view->fieldOfView = 36;
     view->farClipPlane = 400;
     camera->AddComponent<AudioListener>();
+    AddMenuTune(*camera);
 
     GameObject* sun = scene.CreateObject("Directional Light");
     sun->transform->SetLocalEulerAngles({48, -140, 0});
@@ -171,6 +176,10 @@ void BuildVehiclePage(Scene& scene, Transform* root, CarSelectionHandler* handle
     Bind(prev, handler, [](CarSelectionHandler& h, const std::string&) { h.PrevBtnClicked(); });
     Bind(next, handler, [](CarSelectionHandler& h, const std::string&) { h.NextBtnClicked(); });
     handler->PrevBtn = prev->gameObject;
+    // Left and right browse the trucks, wherever the focus is on the page.
+    auto* browse = page->AddComponent<FocusShortcuts>();
+    browse->left = prev;
+    browse->right = next;
     handler->NextBtn = next->gameObject;
     // As the page opens on the first truck; the page corrects them for a remembered one.
     prev->gameObject->SetActive(false);
@@ -179,9 +188,10 @@ void BuildVehiclePage(Scene& scene, Transform* root, CarSelectionHandler* handle
     GameObject* buyGroup = Page(t, "BuyGroup");
     Text* price = AmountTag(buyGroup->transform, "PriceTag", "PRICE", {-170, 205});
     handler->CarPriceText = price->gameObject;
-    ToDispatcher(MenuWidgets::BigButton(buyGroup->transform, "BuyBtn", "BUY", bottom, {0, 70}, {340, 100}, Palette::orange,
-                                        Icon::Cart),
-                 handler);
+    Button* buy = MenuWidgets::BigButton(buyGroup->transform, "BuyBtn", "BUY", bottom, {0, 70}, {340, 100}, Palette::orange,
+                                         Icon::Cart);
+    buy->mainButton = true;
+    ToDispatcher(buy, handler);
     handler->buyBtn = buyGroup;
     handler->coinsText = AmountTag(t, "CoinsTag", "YOUR COINS", {170, 205});
 
@@ -195,9 +205,10 @@ void BuildVehiclePage(Scene& scene, Transform* root, CarSelectionHandler* handle
                          bottom, {0, 32}, {270, 64});
     MenuWidgets::Picture(owned->transform, "Check", MenuArt::IconPicture(Icon::Check, 96), bottom, {-90, 32}, {50, 50});
     MenuWidgets::Label(owned->transform, "Owned", "OWNED", 32, bottom, {24, 32}, {180, 64}, false);
-    ToDispatcher(MenuWidgets::BigButton(selectGroup->transform, "SelectBtn", "SELECT", bottom, {0, 70}, {340, 100}, Palette::play,
-                                        Icon::Check),
-                 handler);
+    Button* select = MenuWidgets::BigButton(selectGroup->transform, "SelectBtn", "SELECT", bottom, {0, 70}, {340, 100},
+                                            Palette::play, Icon::Check);
+    select->mainButton = true;
+    ToDispatcher(select, handler);
     handler->selectBtn = selectGroup;
 
     Button* share = MenuWidgets::BigButton(t, "ShareToUnlockCarBtn", "SHARE", bottom, {390, 70}, {250, 88}, Palette::purple,
@@ -230,6 +241,9 @@ void BuildLevelIcon(Transform* row, LevelSelectionHandler* handler, int level) {
     Transform* t = icon->transform;
     MenuWidgets::Label(t, "Caption", "LEVEL", 28, top, {0, -36}, {iconWidth, 40});
     MenuWidgets::Label(t, "Number", std::to_string(level), 88, centre, {0, 12}, {iconWidth, 110});
+    auto* best = icon->gameObject->AddComponent<BestTimeLabel>();
+    best->level = level;
+    best->text = MenuWidgets::Label(t, "BestTime", "", 24, bottom, {0, 30}, {iconWidth, 36}, false, Palette::gold);
     Bind(icon, handler, [level](LevelSelectionHandler& h, const std::string&) { h.LevelIconClicked(level); });
     handler->Levels.push_back(icon->gameObject);
 
@@ -330,7 +344,9 @@ void BuildStorePage(Transform* root, LevelSelectionHandler* levels, CarSelection
         // The element that takes its turn to draw the eye.
         store->Anims.push_back(picture->gameObject->AddComponent<OfferPulse>());
         MenuWidgets::Label(c, "Line", offer.line, 24, bottom, {0, 120}, {300, 36}, false);
-        ToDispatcher(MenuWidgets::BigButton(c, offer.button, offer.action, bottom, {0, 56}, {240, 84}, offer.colour), store);
+        Button* action = MenuWidgets::BigButton(c, offer.button, offer.action, bottom, {0, 56}, {240, 84}, offer.colour);
+        action->mainButton = x < -300;  // the first offer
+        ToDispatcher(action, store);
         x += 360;
     }
     page->SetActive(false);
@@ -350,6 +366,7 @@ SceneBuild BuildSelectionScene(Scene& scene) {
     BuildLevelPage(canvas->transform, levels);
     co_yield 0.8f;
     BuildStorePage(canvas->transform, levels, cars);
+    WireEngagementButtons(canvas->transform);
 }
 
 }  // namespace game

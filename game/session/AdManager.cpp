@@ -1,5 +1,7 @@
 #include "game/session/AdManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -7,6 +9,9 @@
 #include "engine/core/Time.h"
 #include "game/ads/AdScheduler.h"
 #include "game/ads/CallbacksController.h"
+#include "game/engagement/PlayServicesController.h"
+#include "game/engagement/RatePage.h"
+#include "game/engagement/SocialLinks.h"
 #include "game/config/LCMoreGames.h"
 #include "game/config/MenuAdPage.h"
 #include "game/config/WebViewController.h"
@@ -127,7 +132,7 @@ void AdManager::SetLoadingVisible(bool visible) {
 
 void AdManager::RunActions(PageType CurrentPage, int LvlNo, int score) {
     Log::Info(Str("----- RunActions pageType=", PageTypeName(CurrentPage)));
-    if (CurrentPage == PageType::Menu) NotBuiltYet("games-service sign-in check");
+    if (CurrentPage == PageType::Menu && PlayServicesController::instance) PlayServicesController::instance->CheckAutoSignIn();
     if (CurrentPage == PageType::LC) isPopUpOpened = CheckAndDisplayPopUp(LvlNo);
     AdScheduler(*this).PageShown(CurrentPage);
     if (CurrentPage == PageType::LC) {
@@ -181,10 +186,6 @@ engine::Coroutine AdManager::AddCoinsWithDelay(float waitTime, int coins, Reward
 
 // ---- other operations ---------------------------------------------------------------------
 
-void AdManager::NotBuiltYet(const std::string& operation) {
-    Log::Info(Str("------- ", operation, " not built yet"));
-}
-
 void AdManager::ShowToast(const std::string& msg) {
     Log::Info(Str("------- ShowToast(\"", msg, "\")"));
     if (WebViewController::instance) WebViewController::instance->ShowToastMsg(msg);
@@ -198,24 +199,51 @@ void AdManager::ShowLCMoreGames() {
 void AdManager::HideLCMoreGames() {
     if (LCMoreGames::instance) LCMoreGames::instance->Close();
 }
-bool AdManager::CheckAndDisplayPopUp(int) {
-    NotBuiltYet("CheckAndDisplayPopUp");
+bool AdManager::CheckAndDisplayPopUp(int LvlNo) {
+    auto listed = [LvlNo](const std::vector<int>& levels) {
+        return std::find(levels.begin(), levels.end(), LvlNo) != levels.end();
+    };
+    if (!isWifi_OR_Data_Availble()) return false;
+    if (listed(RatingPopInLevels) && Prefs::GetString("IsRated", "false") == "false") {
+        Invoke("ShowRatePopUp", PopUpDelayTime);
+        return true;
+    }
+    if (listed(SharingPopInLevels) && Prefs::GetString("IsFBShared", "false") == "false") {
+        Invoke("ShowSharePopUp", PopUpDelayTime);
+        return true;
+    }
     return false;
 }
-void AdManager::ShowRatePopUp() { NotBuiltYet("ShowRatePopUp"); }
-void AdManager::ShowSharePopUp() { NotBuiltYet("ShowSharePopUp"); }
-void AdManager::SubmitScore(int) { NotBuiltYet("SubmitScore"); }
-void AdManager::UnlockAchievements(int) { NotBuiltYet("UnlockAchievements"); }
-void AdManager::ShowAchievements() { NotBuiltYet("ShowAchievements"); }
-void AdManager::ShowLeaderBoards() { NotBuiltYet("ShowLeaderBoards"); }
-void AdManager::FacebookShare(int) { NotBuiltYet("FacebookShare"); }
-void AdManager::ShareIT() { NotBuiltYet("ShareIT"); }
-void AdManager::FBLike(int) { NotBuiltYet("FBLike"); }
-void AdManager::TwitterFollow(int) { NotBuiltYet("TwitterFollow"); }
-void AdManager::YoutubeSubscribe(int) { NotBuiltYet("YoutubeSubscribe"); }
-void AdManager::InstagramFollow(int) { NotBuiltYet("InstagramFollow"); }
-void AdManager::ShowSocialBtns() { NotBuiltYet("ShowSocialBtns"); }
-void AdManager::HideSocialBtns() { NotBuiltYet("HideSocialBtns"); }
-void AdManager::GoToPush() { NotBuiltYet("GoToPush"); }
+void AdManager::ShowRatePopUp() {
+    if (RatePage::instance) RatePage::instance->Open();
+}
+void AdManager::ShowSharePopUp() {
+    if (SharePage::instance) SharePage::instance->Open();
+}
+void AdManager::SubmitScore(int score) {
+    if (PlayServicesController::instance) PlayServicesController::instance->SubmitScoreToLB(score);
+}
+void AdManager::UnlockAchievements(int LvlNo) {
+    if (PlayServicesController::instance) PlayServicesController::instance->Check_UnlockAchievement(LvlNo);
+}
+void AdManager::ShowAchievements() {
+    if (PlayServicesController::instance) PlayServicesController::instance->ShowAchievements();
+}
+void AdManager::ShowLeaderBoards() {
+    if (PlayServicesController::instance) PlayServicesController::instance->ShowLeaderBoards();
+}
+void AdManager::FacebookShare(int rewardCoins) { SocialLinks::Share(*this, ShareUrl, rewardCoins); }
+void AdManager::ShareIT() { SocialLinks::ShareApp(*this); }
+void AdManager::FBLike(int rewardCoins) { SocialLinks::OpenPage(*this, SocialLinks::Service::Facebook, rewardCoins); }
+void AdManager::TwitterFollow(int rewardCoins) { SocialLinks::OpenPage(*this, SocialLinks::Service::Twitter, rewardCoins); }
+void AdManager::YoutubeSubscribe(int rewardCoins) { SocialLinks::OpenPage(*this, SocialLinks::Service::Youtube, rewardCoins); }
+void AdManager::InstagramFollow(int rewardCoins) { SocialLinks::OpenPage(*this, SocialLinks::Service::Instagram, rewardCoins); }
+void AdManager::ShowSocialBtns() {
+    if (SocialBtnsController::instance) SocialBtnsController::instance->Open();
+}
+void AdManager::HideSocialBtns() {
+    if (SocialBtnsController::instance) SocialBtnsController::instance->Close();
+}
+void AdManager::GoToPush() { engine::SceneManager::LoadScene("PushController"); }
 
 }  // namespace game

@@ -42,6 +42,7 @@ public:
     int RewardToWatchAnotherVideo = 0;  ///< coins for the extra video the coins pop-up offers
     int RateCoins = 0, ShareCoins = 0;
     std::string RateDesc, ShareDesc, ShareUrl;
+    float PopUpDelayTime = 1;  ///< s between the decision and the prompt
     std::vector<int> AdInPages{1, 0, 0, 4, 0, 6};
     std::vector<int> RotationAdsList{1, 2, 3};
     std::vector<int> RotationVideoAdsList{1, 2, 3};
@@ -118,9 +119,6 @@ public:
 private:
     void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);
     void SetLoadingVisible(bool visible);
-    /// PLACEHOLDER for the operations whose behaviour later work builds (ads, prompts, games
-    /// service, social pages, web pages): they log that they are not built yet and do nothing.
-    static void NotBuiltYet(const std::string& operation);
 
     int sceneLoadedListener_ = -1;
 };

@@ -160,12 +160,14 @@ struct Painter {
         return part;
     }
     /// A solid box of the truck's body, from its lowest corner to its highest (m, truck frame).
-    void Solid(const std::string& name, Vec3 low, Vec3 high, float friction = 0.6f) {
+    /// An inner part (the bed's walls, inside the outline of chassis and cab) leaves the ground to them.
+    void Solid(const std::string& name, Vec3 low, Vec3 high, float friction = 0.6f, bool inner = false) {
         GameObject* part = scene.CreateObject(name, root->transform);
         part->transform->SetLocalPosition((low + high) / 2.0f);
         auto* box = part->AddComponent<engine::BoxCollider>();
         box->SetSize(high - low);
         box->SetFriction(friction);
+        box->SetMeetsGround(!inner);
     }
 };
 
@@ -235,12 +237,14 @@ engine::Template TruckTemplate::For(const TruckModel& model) {
                 model.bed.grip);
         p.Solid("CabBody", {-cabHalfWidth, l.floorHeight, l.cabBack}, {cabHalfWidth, l.cabTop, l.cabFront});
         const float bedFront = bedBack + model.bed.length;
-        p.Solid("HeadboardBody", {-halfWidth, l.floorHeight, bedFront - railThickness}, {halfWidth, l.floorHeight + head, bedFront});
+        p.Solid("HeadboardBody", {-halfWidth, l.floorHeight, bedFront - railThickness}, {halfWidth, l.floorHeight + head, bedFront},
+                0.6f, true);
         if (rail > 0) {
             const float top = l.floorHeight + rail;
-            p.Solid("RailLeftBody", {-l.width / 2, l.floorHeight, bedBack}, {-l.width / 2 + railThickness, top, bedBack + model.bed.length});
-            p.Solid("RailRightBody", {l.width / 2 - railThickness, l.floorHeight, bedBack}, {l.width / 2, top, bedBack + model.bed.length});
-            p.Solid("TailgateBody", {-l.width / 2, l.floorHeight, bedBack}, {l.width / 2, top, bedBack + railThickness});
+            const float bedEnd = bedBack + model.bed.length;
+            p.Solid("RailLeftBody", {-halfWidth, l.floorHeight, bedBack}, {-halfWidth + railThickness, top, bedEnd}, 0.6f, true);
+            p.Solid("RailRightBody", {halfWidth - railThickness, l.floorHeight, bedBack}, {halfWidth, top, bedEnd}, 0.6f, true);
+            p.Solid("TailgateBody", {-halfWidth, l.floorHeight, bedBack}, {halfWidth, top, bedBack + railThickness}, 0.6f, true);
         }
 
         // Lights: what the level switches off in the rain.

@@ -62,6 +62,8 @@ bool HelperProcess::Running() {
 
 bool HelperProcess::Send(const std::string& line) {
     if (fd_ < 0 || !Running()) return false;
+    // A helper that stopped reading gets no more: what waits for it stays bounded.
+    if (outgoing_.size() + line.size() > maxQueuedBytes) return false;
     outgoing_ += line;
     Flush();
     return fd_ >= 0;
@@ -87,10 +89,12 @@ std::vector<std::string> HelperProcess::Poll() {
     std::vector<std::string> lines;
     Flush();
     char buffer[4096];
-    while (fd_ >= 0) {
+    // A bounded read per frame: a helper that floods the socket cannot hold a frame up.
+    for (size_t taken = 0; fd_ >= 0 && taken < maxBytesPerPoll;) {
         ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
         if (n > 0) {
             incoming_.append(buffer, static_cast<size_t>(n));
+            taken += static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {

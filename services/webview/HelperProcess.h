@@ -20,7 +20,8 @@ public:
     bool Start(const std::string& program, const std::vector<std::string>& args, std::string& error);
     /// Still running (reaps it if it has ended).
     bool Running();
-    /// Queues a line and writes what the socket takes now; false when the helper is gone.
+    /// Queues a line and writes what the socket takes now; false when the helper is gone or has
+    /// left too much unread.
     bool Send(const std::string& line);
     /// Writes queued bytes and reads whatever has arrived; returns the complete lines, without
     /// their line breaks. Never waits.
@@ -28,6 +29,9 @@ public:
     /// Closes the socket (the helper ends on that), waits briefly, then ends it by its id.
     void Stop();
     pid_t Pid() const { return pid_; }
+
+    static constexpr size_t maxBytesPerPoll = 64 * 1024;
+    static constexpr size_t maxQueuedBytes = 1024 * 1024;
 
 private:
     void Flush();

@@ -1,8 +1,5 @@
 #include "services/webview/WebViewActivity.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
@@ -116,14 +113,14 @@ NativeResult WebViewActivity::Hide() {
     return Send({"hide"});
 }
 
-NativeResult WebViewActivity::EvaluateScript(const std::string& script) {
-    if (!started_ || !helper_.Running()) return NativeResult::Fail("the web view is not running");
-    return Send({"eval", script});
-}
+NativeResult WebViewActivity::EvaluateScript(const std::string& script) { return SendToRunning({"eval", script}); }
+NativeResult WebViewActivity::Snapshot(const std::string& pngPath) { return SendToRunning({"snapshot", pngPath}); }
+NativeResult WebViewActivity::CloseWindow() { return SendToRunning({"close"}); }
 
-NativeResult WebViewActivity::Snapshot(const std::string& pngPath) {
+NativeResult WebViewActivity::SendToRunning(const std::vector<std::string>& fields) {
+    // The hooks act on what shows; they never start a helper of their own.
     if (!started_ || !helper_.Running()) return NativeResult::Fail("the web view is not running");
-    return Send({"snapshot", pngPath});
+    return Send(fields);
 }
 
 NativeResult WebViewActivity::EnsureHelper() {

@@ -18,7 +18,7 @@ namespace services {
 struct WebViewOptions {
     std::string helperPath;                      ///< the dinohaul-webview program
     std::string pagesHost;                       ///< pages of this host stay in the view; other links go to the link opener
-    std::string receiver = "SessionController";  ///< the object whose components get the callbacks
+    std::string receiver = "AdManager";  ///< the object whose components get the callbacks
     bool windowed = true;                        ///< false in a headless run: no web pages, toasts still drawn
 };
 
@@ -44,11 +44,14 @@ public:
     // screen (the game with the web view over it). Both answer on later frames.
     engine::NativeResult EvaluateScript(const std::string& script);
     engine::NativeResult Snapshot(const std::string& pngPath);
+    /// Closes the window as its close button does.
+    engine::NativeResult CloseWindow();
     /// The helper has reported this page ("moregames" or "exit") loaded since it started.
     bool PageLoaded(const std::string& page) const { return loaded_.count(page) != 0; }
     /// The last snapshot the helper wrote; empty before.
     const std::string& LastSnapshot() const { return lastSnapshot_; }
     bool HelperRunning() { return helper_.Running(); }
+    pid_t HelperPid() const { return helper_.Pid(); }
 
     void BeginFrame() override;
 
@@ -61,6 +64,7 @@ private:
     /// Starts the helper if it is not running.
     engine::NativeResult EnsureHelper();
     engine::NativeResult Send(const std::vector<std::string>& fields);
+    engine::NativeResult SendToRunning(const std::vector<std::string>& fields);
     void HandleReply(const std::vector<std::string>& fields);
     void Deliver(const std::string& method, const std::string& argument);
 

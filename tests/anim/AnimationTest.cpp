@@ -5,6 +5,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -53,6 +54,26 @@ TEST_F(AnimationTest, PlayedClipMovesTheChildAndLoops) {
     EXPECT_NEAR(LegAngle(body), 30, 1.5f) << "a loop starts over";
     EXPECT_TRUE(anim->IsPlaying("WalkNew"));
     EXPECT_FALSE(anim->Play("FlyNew"));
+}
+
+TEST_F(AnimationTest, AVisualOnlyClipKeepsItsTimeButPosesNothingWhileNobodySees) {
+    anim->visualOnly = true;
+    anim->Play("WalkNew");
+    engine::Screen::seen = false;
+    testsupport::StepSeconds(0.5);
+    EXPECT_NEAR(LegAngle(body), 0, 1e-3f) << "not posed";
+    EXPECT_TRUE(anim->IsPlaying("WalkNew"));
+    engine::Screen::seen = true;
+    testsupport::StepSeconds(0.25);
+    EXPECT_NEAR(LegAngle(body), 30 * 0.5f, 2.0f) << "posed where the clip has got to: three quarters of a stride";
+
+    // A clip that is not visual only poses as ever.
+    anim->visualOnly = false;
+    engine::Screen::seen = false;
+    anim->Play("WalkNew");
+    testsupport::StepSeconds(0.5);
+    engine::Screen::seen = true;
+    EXPECT_NEAR(LegAngle(body), 30, 1.5f);
 }
 
 TEST_F(AnimationTest, AReplacedChildIsAnimatedInItsPlace) {

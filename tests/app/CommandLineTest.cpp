@@ -2,6 +2,8 @@
 // the second start, the store dump and the scripted player, each as a real process.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/ScriptPlayer.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/StoreFiles.h"
@@ -88,14 +91,29 @@ TEST_F(CommandLineTest, WholeTripFromGiftToANewTruckIsKeptAcrossARestart) {
     EXPECT_EQ(again.status, 0) << again.err;
 }
 
+TEST_F(CommandLineTest, AControllerAloneGetsFromTheGiftThroughLevelOneBackToTheLevelPage) {
+    Result trip = RunGame(work.path, {"--data-dir", Data(), "--script", Script("controller_trip.txt")});
+    EXPECT_EQ(trip.status, 0) << trip.err;
+}
+
 TEST_F(CommandLineTest, ScriptLinesThatCannotBeRunFailWithTheirLine) {
     struct Case { std::string text; std::string message; };
     for (const Case& c : {Case{"wait 1\nfly away\n", "s.txt:2: expected a line that starts with"},
                           Case{"# a comment\nwait soon\n", "s.txt:2: expected wait SECONDS"},
                           Case{"key Hyperdrive\n", "s.txt:1: expected key NAME"},
+                          Case{"wait real\n", "s.txt:1: expected wait SECONDS, wait real SECONDS or wait log TEXT"},
+                          Case{"hold Space\n", "s.txt:1: expected hold NAME SECONDS"},
                           Case{"wait 1\npress NoSuchBtn\n", "s.txt:2: expected an active, interactable button \"NoSuchBtn\", seen buttons ClaimBtn"},
                           Case{"expect scene MenuScene\n", "s.txt:1: expected scene MenuScene, seen Start"},
-                          Case{"screenshot menu.png\n", "s.txt:1: expected the game window for a screenshot"}}) {
+                          Case{"screenshot menu.png\n", "s.txt:1: expected the game window for a screenshot"},
+                          Case{"wait real 0.5\nhold Space 0.5\nwait 0.1\nexpect log LoadFirstScene\nexpect scene Nowhere\n",
+                               "s.txt:5: expected scene Nowhere"},
+                          Case{"load Moon\n", "s.txt:1: expected a scene named \"Moon\""},
+                          Case{"wait log Nothing like this\n", "s.txt:1: expected a log line containing \"Nothing like this\" within 120 s"},
+                          Case{"focus sideways\n", "s.txt:1: expected focus up, down, left, right, next or previous"},
+                          // The start scene's loading cover: nothing to focus yet.
+                          Case{"submit\n", "s.txt:1: expected a focused button on the showing page, seen none"},
+                          Case{"expect focus PlayBtn\n", "s.txt:1: expected focus on PlayBtn, seen no focus"}}) {
         SCOPED_TRACE(c.text);
         std::ofstream(work.path + "/s.txt") << c.text;
         Result r = RunGame(work.path, {"--data-dir", Data(), "--script", work.path + "/s.txt"});
@@ -162,6 +180,32 @@ TEST_F(CommandLineTest, ADamagedStoreAtStartIsReportedInTheLogFileAndTheBackupRe
     EXPECT_EQ(r.err.find("welcomegift open"), std::string::npos);
 }
 
+TEST_F(CommandLineTest, AScriptThatIsNotAReadableFileIsAUsageError) {
+    std::string fifo = work.path + "/script.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case { std::string path, message; };
+    for (const Case& c : {Case{work.path, ": the script is not a regular file"},
+                          Case{fifo, ": the script is not a regular file"},
+                          Case{work.path + "/missing.txt", ": the script cannot be read (No such file or directory)"}}) {
+        SCOPED_TRACE(c.path);
+        Result r = RunGame(work.path, {"--data-dir", Data(), "--script", c.path});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("dinohaul: " + c.path + c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(ScriptPlayerTest, EveryKindOfWhiteSpaceSeparatesAndTrimsAlike) {
+    std::string error;
+    // Lines of nothing but a vertical tab or a form feed, and words split by them.
+    auto script = app::ScriptPlayer::FromText("s.txt", "\v\n\f\n \t\v\f\r\n\fwait\v0.5\f# soon\nquit\v\n", error);
+    ASSERT_TRUE(script) << error;
+    for (const char* bad : {"\vwait\f\v\n", "wait\v1\v2\n", "\fquit\vnow\n"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(app::ScriptPlayer::FromText("s.txt", bad, error));
+        EXPECT_NE(error.find("s.txt:1: expected"), std::string::npos) << error;
+    }
+}
+
 TEST(AppOptionsTest, ParsesEveryOption) {
     std::string error;
     auto o = app::ParseOptions({"--headless", "--seconds", "2.5", "--data-dir", "/tmp/x", "--scene", "MenuScene",
@@ -174,6 +218,21 @@ TEST(AppOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(o->scene, "MenuScene");
     EXPECT_EQ(o->network, app::AppOptions::Network::Offline);
     EXPECT_EQ(*o->seed, 7u);
+}
+
+TEST(AppOptionsTest, AValueThatIsMissingEmptyOrTheNextOptionIsAnError) {
+    using Args = std::vector<std::string>;
+    for (const Args& bad : {Args{"--data-dir", "--scene", "MenuScene"}, Args{"--data-dir", ""}, Args{"--scene", ""},
+                            Args{"--script", "--headless"}, Args{"--screenshot", "", "--at", "1"}, Args{"--seed", "--1"},
+                            Args{"--seconds", "0"}, Args{"--seconds", "inf"}, Args{"--seconds", "nan"},
+                            Args{"--seconds", "1e999"}, Args{"--seconds", "-0.5"}, Args{"--seconds", ""}}) {
+        SCOPED_TRACE(bad[0] + " " + bad[1]);
+        std::string error;
+        EXPECT_FALSE(app::ParseOptions(bad, error));
+        EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(app::ParseOptions({"--seconds", "0.01", "--seed", "0"}, error)) << error;
 }
 
 TEST(AppOptionsTest, SettingOptionsTakeANonEmptyValueThatIsNotAnOption) {

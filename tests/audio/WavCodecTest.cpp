@@ -112,7 +112,7 @@ TEST(WavCodecTest, DamagedOrUnsupportedFilesAreRefusedWithTheReason) {
 TEST(WavCodecTest, AMissingFileNamesThePath) {
     AudioClipResult result = AudioClip::FromWavFile("/nonexistent/dir/gate.wav");
     EXPECT_FALSE(result.Ok());
-    EXPECT_EQ(result.error, "/nonexistent/dir/gate.wav: cannot open the file");
+    EXPECT_EQ(result.error, "/nonexistent/dir/gate.wav: cannot be read (No such file or directory)");
 }
 
 }  // namespace

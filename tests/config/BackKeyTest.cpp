@@ -2,6 +2,8 @@
 // the one-time switch to full screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Prefs.h"
@@ -10,6 +12,7 @@
 #include "game/config/ExitPopUp.h"
 #include "game/config/WebViewController.h"
 #include "tests/config/RemoteConfigFixture.h"
+#include "tests/webview/ScriptedActivity.h"
 
 using engine::Application;
 using game::ExitPopUp;
@@ -21,12 +24,14 @@ class BackKeyTest : public testsupport::GameHarness {
 protected:
     void SetUp() override {
         GameHarness::SetUp();
+        activity = testsupport::ScriptedActivity::Install();
         engine::Prefs::SetString("IsGotWelcomeGift", "true");
         Start();
         testsupport::StepFrames(2);
     }
     void TearDown() override {
         Application::SetReachabilityOverride(Application::ReachabilityOverride::Auto);
+        testsupport::ScriptedActivity::Uninstall();
         GameHarness::TearDown();
     }
     static void Online(bool on) {
@@ -42,6 +47,7 @@ protected:
     }
     static WebViewController& Web() { return *WebViewController::instance; }
     static ExitPopUp& Exit() { return *ExitPopUp::instance; }
+    std::shared_ptr<testsupport::ScriptedActivity> activity;
 };
 
 TEST_F(BackKeyTest, OnlineTheKeyHidesTheMoreGamesPage_ThenShowsAndHidesTheExitPage) {
@@ -57,6 +63,9 @@ TEST_F(BackKeyTest, OnlineTheKeyHidesTheMoreGamesPage_ThenShowsAndHidesTheExitPa
     PressBack();
     EXPECT_FALSE(Web().showExitView);
     EXPECT_FALSE(Exit().isNativeExtiOpened) << "the game's own pop-up stayed shut";
+    std::vector<std::string> calls = activity->Methods();
+    calls.erase(calls.begin(), std::find(calls.begin(), calls.end(), "showMoreGamesView"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"showMoreGamesView", "hideWebView", "showExitView", "hideWebView"}));
 }
 
 TEST_F(BackKeyTest, OfflineTheKeyOpensAndClosesTheGamesOwnPopUp) {

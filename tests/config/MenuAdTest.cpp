@@ -2,9 +2,6 @@
 // server on 127.0.0.1: which element is used, what is downloaded, how the menu ad opens.
 #include <gtest/gtest.h>
 
-#include "engine/core/NativeClass.h"
-#include "game/config/WebViewController.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/NativeClass.h"
 #include "engine/core/Prefs.h"
@@ -14,6 +11,7 @@
 #include "game/config/LCMoreGames.h"
 #include "game/config/MenuAdPage.h"
 #include "game/config/WebViewController.h"
+#include "tests/webview/ScriptedActivity.h"
 #include "game/config/XMLReader.h"
 #include "game/engagement/NotificationController.h"
 #include "game/engagement/WelcomeGiftPage.h"
@@ -39,25 +37,10 @@ protected:
         PutPicture("/ads2018/common.png", {0, 0.5f, 1, 1}, 96, 54);
     }
     bool MenuAdArrived() { return RunUntil([] { return Ad().menuAdImg != nullptr; }); }
-    void TearDown() override {
-        engine::NativeClass::Unregister(game::WebViewController::activityClass);
-        RemoteConfigFixture::TearDown();
-    }
-    std::vector<std::string> preloaded;
 };
 
 TEST_F(MenuAdTest, TheAppsOwnElementWinsOverCommon) {
-    // The web-view activity as the bridge sees it, recording the pages it is asked to preload.
-    auto activity = std::make_shared<engine::NativeClassDef>(game::WebViewController::activityClass);
-    activity->AddStaticMethod("LoadDummyExitView", [this](const engine::NativeArgs& a) {
-        preloaded.push_back("exit:" + a.at(0));
-        return engine::NativeResult::Ok();
-    });
-    activity->AddStaticMethod("LoadDummyMoreGamesView", [this](const engine::NativeArgs& a) {
-        preloaded.push_back("mg:" + a.at(0));
-        return engine::NativeResult::Ok();
-    });
-    engine::NativeClass::Register(activity);
+    auto activity = testsupport::ScriptedActivity::Install();
     Put("/ads2018/Driving.xml", MenuAd(std::string(kCommon) + kApp));
     GiftAlreadyTaken();
     Start();
@@ -71,9 +54,12 @@ TEST_F(MenuAdTest, TheAppsOwnElementWinsOverCommon) {
     EXPECT_EQ(NotificationController::instance->GoogleProjectID, "projid");
     EXPECT_EQ(Ad().menuAdImg->Width(), 96);
     EXPECT_EQ(Hits("/ads2018/common.png"), 0);
-    EXPECT_EQ(preloaded, (std::vector<std::string>{"exit:" + server.Url("/ads2018/exit.html"),
-                                                  "mg:" + server.Url("/ads2018/mg.html")}))
-        << "both web pages are preloaded, the exit page first";
+    // The web pages are preloaded: the exit page, then the more-games page.
+    std::vector<engine::NativeArgs> preloads;
+    for (const auto& call : activity->calls)
+        if (call.method.rfind("LoadDummy", 0) == 0) preloads.push_back(call.args);
+    EXPECT_EQ(preloads, (std::vector<engine::NativeArgs>{{server.Url("/ads2018/exit.html")}, {server.Url("/ads2018/mg.html")}}));
+    testsupport::ScriptedActivity::Uninstall();
     EXPECT_TRUE(Logged("initPushWithDisID")) << "the push service is started with the document's identifiers";
 }
 
@@ -242,7 +228,7 @@ TEST_F(MoreGamesTest, FewerTargetLinksThanPicturesStopsTheChain) {
 TEST_F(MoreGamesTest, EachOpeningShowsTheNextTile_AcrossRestarts) {
     for (const char* p : {"/ads2018/a.png", "/ads2018/b.png", "/ads2018/c.png"}) PutPicture(p, {1, 1, 0, 1});
     const std::string tiles = R"(<moregames mgImgLink1="/ads2018/a.png" mgImgLink2="/ads2018/b.png" mgImgLink3="/ads2018/c.png"
-                                            mgLinkto1="market://details?id=a" mgLinkto2="market://details?id=b" mgLinkto3="market://details?id=c"/>)";
+                                            mgLinkto1="market://details?id=com.dinohaul.a" mgLinkto2="market://details?id=com.dinohaul.b" mgLinkto3="market://details?id=com.dinohaul.c"/>)";
     auto shownTile = [] {
         int shown = -1;
         for (size_t i = 0; i < LCMoreGames::instance->MGList.size(); ++i)
@@ -276,7 +262,7 @@ TEST_F(MoreGamesTest, EachOpeningShowsTheNextTile_AcrossRestarts) {
         return true;
     });
     LCMoreGames::instance->MGBtnClick(1);
-    EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=b"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=com.dinohaul.b"}));
 }
 
 TEST_F(MoreGamesTest, ThePanelStaysShutBeforeAnyEntryExists_AndTheCompletePageTogglesIt) {

@@ -95,7 +95,7 @@ TEST(HostileContentTest, OnlyARegularFileOfAtMostEightMegabytesIsRead) {
         out << "[" << std::string(ContentReader::maxFileSize, ' ') << "]";
     }
     EXPECT_EQ(Complaint([&] { ContentReader::Load(big); }),
-              big + ": is 8388610 bytes, more than the 8388608 a content file may hold");
+              big + ": is 8388610 bytes, more than 8388608");
     std::filesystem::resize_file(big, ContentReader::maxFileSize);
     EXPECT_NE(Complaint([&] { ContentReader::Load(big); }).find("is not valid JSON"), std::string::npos);
     EXPECT_EQ(Complaint([&] { ContentReader::Load(dir.path + "/missing.json"); }),

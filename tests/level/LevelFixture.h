@@ -141,7 +141,7 @@ protected:
         levelTime.assign(15, budget);
         game::SetLevelContentProvider([this] {
             game::LevelContent content;
-            content.levels.assign(15, StandInLevel());
+            content.levels.assign(15, levelTemplate);
             content.trucks = {StandInTruck()};
             content.cargo.assign(15, StandInCrate());
             content.levelTime = levelTime;
@@ -237,6 +237,7 @@ protected:
     static void VideoEnds(bool watched) { game::AdManager::instance->VideoWatchedSuccessfully(watched); }
 
     std::vector<float> levelTime;
+    engine::Template levelTemplate = StandInLevel();  ///< every level of the stand-in content
 };
 
 }  // namespace leveltest

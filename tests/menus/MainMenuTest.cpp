@@ -136,7 +136,9 @@ TEST_F(MainMenuTest, ButtonsWhoseWorkIsElsewhereOnlyLog) {
         }
         engine::Log::ClearCaptured();
         ASSERT_TRUE(Press(c.button));
-        ASSERT_EQ(engine::Log::Captured().size(), 1u);
+        // The dispatcher only logs; the rating, games-service, gift and share buttons also carry
+        // the components that do their work, which log after it.
+        ASSERT_GE(engine::Log::Captured().size(), 1u);
         EXPECT_EQ(engine::Log::Captured()[0].text, c.line);
         EXPECT_EQ(engine::Log::Captured()[0].level, c.level);
         EXPECT_EQ(ActiveScene(), "MenuScene");

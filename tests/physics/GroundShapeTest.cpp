@@ -154,4 +154,77 @@ INSTANTIATE_TEST_SUITE_P(
                  0.0f}),
     [](const ::testing::TestParamInfo<RestCase>& info) { return std::string(info.param.name); });
 
+class BodyPartsTest : public PhysicsFixture {};
+
+/// A 16 m square of ground around `at`: a heightfield or a triangle mesh, its surface at y = 0.
+GameObject* GroundOfKind(bool heightfield, Vec3 at) {
+    GameObject* o = GameObject::Create("Ground");
+    if (heightfield) {
+        o->transform->SetPosition(at + Vec3(-8, 0, -8));
+        o->AddComponent<engine::TerrainCollider>()->SetHeights(9, 9, 2, std::vector<float>(81, 0.0f));
+    } else {
+        o->transform->SetPosition(at);
+        FlatMesh(*o->AddComponent<engine::MeshCollider>(), 8, 0);
+    }
+    return o;
+}
+
+TEST_F(BodyPartsTest, APartMadeNotToMeetTheGroundLeavesItToTheOthers) {
+    // A slab with a foot 0.3 m below it that skips the ground: the foot sinks in and the slab
+    // rests on its own bottom, on a heightfield and on a triangle mesh alike.
+    GameObject* slabs[2];
+    for (int kind = 0; kind < 2; ++kind) {
+        const Vec3 at(kind * 40.0f, 0, 0);
+        GroundOfKind(kind == 0, at);
+        GameObject* slab = Crate(kind == 0 ? "OnTerrain" : "OnMesh", at + Vec3(0, 2, 0), {2, 1, 2}, 20);
+        GameObject* foot = GameObject::Create("Foot", slab->transform);
+        foot->transform->SetLocalPosition({0, -0.65f, 0});
+        auto* footBox = foot->AddComponent<engine::BoxCollider>();
+        footBox->SetSize({0.5f, 0.3f, 0.5f});
+        footBox->SetMeetsGround(false);
+        slabs[kind] = slab;
+    }
+    StepSeconds(3);
+    for (GameObject* slab : slabs) EXPECT_NEAR(Height(slab), 0.5f, 0.03f) << slab->name;
+}
+
+TEST_F(BodyPartsTest, APartMadeNotToMeetTheGroundStillMeetsOtherBodies) {
+    GameObject* shelf = StaticBox("Shelf", {0, 2, 0}, {4, 0.2f, 4});
+    // The body's lower part skips the ground only: it lands on the static shelf, a box.
+    GameObject* body = Crate("Body", {0, 4, 0}, {1, 0.2f, 1});
+    GameObject* foot = GameObject::Create("Foot", body->transform);
+    foot->transform->SetLocalPosition({0, -0.4f, 0});
+    auto* footBox = foot->AddComponent<engine::BoxCollider>();
+    footBox->SetSize({0.6f, 0.6f, 0.6f});
+    footBox->SetMeetsGround(false);
+    StepSeconds(3);
+    EXPECT_NEAR(Height(body), shelf->transform->Position().y + 0.1f + 0.7f, 0.03f) << "it stands on the shelf on its foot";
+}
+
+TEST_F(BodyPartsTest, ABodyOfOnePartAlwaysMeetsTheGround) {
+    GroundOfKind(false, Vec3(0));
+    GameObject* crate = Crate("Crate", {0, 3, 0});
+    crate->GetComponent<engine::BoxCollider>()->SetMeetsGround(false);
+    StepSeconds(3);
+    EXPECT_NEAR(Height(crate), 0.5f, 0.03f);
+}
+
+TEST_F(BodyPartsTest, ABodyHighAboveTheTerrainFindsNothingAndOneOnItRests) {
+    // Heightfield cells: the body above the hills' highest sample meets nothing; one lower lands.
+    GameObject* hills = GameObject::Create("Hills");
+    hills->transform->SetPosition({-8, 0, -8});
+    std::vector<float> heights(81, 0.0f);
+    heights[4 * 9 + 4] = 3;  // a peak in the middle
+    hills->AddComponent<engine::TerrainCollider>()->SetHeights(9, 9, 2, heights);
+    ContactProbe* heard = Probe(hills);
+    GameObject* high = Crate("High", {-6, 5, -6});
+    Body(high)->SetUseGravity(false);
+    GameObject* onPeak = Crate("OnPeak", {0, 6, 0});
+    StepSeconds(3);
+    EXPECT_EQ(heard->CollisionsWith("High"), 0);
+    EXPECT_NEAR(Height(high), 5, 1e-3f);
+    EXPECT_EQ(heard->CollisionsWith("OnPeak"), 1);
+    EXPECT_GT(Height(onPeak), 2.5f) << "it landed on the peak, not through it";
+}
+
 }  // namespace

@@ -137,4 +137,14 @@ TEST_F(QueryTest, RayMissesHiddenAndDestroyedObjects) {
     StepFrames(1);
 }
 
+TEST_F(QueryTest, StaticRayLooksThroughBodiesThatMove) {
+    // Straight down through the crate: the ground under it is the first static surface.
+    auto hit = Physics::RaycastStatic({0, 10, 0}, {0, -1, 0}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_NE(hit->gameObject, crate);
+    EXPECT_EQ(hit->rigidbody, nullptr);
+    EXPECT_LT(hit->point.y, 0.01f);
+    EXPECT_FALSE(Physics::RaycastStatic({0, 10, 0}, {0, -1, 0}, 5)) << "nothing static within 5 m";
+}
+
 }  // namespace

@@ -350,4 +350,23 @@ TEST_F(RigidbodyTest, PausedTimeHoldsEveryBody) {
     EXPECT_LT(Height(crate), before.y);
 }
 
+TEST_F(RigidbodyTest, ABallPutToSleepOnASlopeStaysUntilSomethingKnocksIt) {
+    // A ramp tilted 20 degrees, two balls on it: one asleep, one left to roll.
+    GameObject* ramp = StaticBox("Ramp", {0, -0.5f, 0}, {30, 1, 30});
+    ramp->transform->SetEulerAngles({20, 0, 0});
+    GameObject* resting = Ball("Resting", {-3, 0.55f, 0});
+    GameObject* rolling = Ball("Rolling", {3, 0.55f, 0});
+    Body(resting)->Sleep();
+    StepSeconds(2);
+    EXPECT_NEAR(resting->transform->Position().z, 0, 0.01f);
+    EXPECT_TRUE(Body(resting)->IsSleeping());
+    EXPECT_GT(std::abs(rolling->transform->Position().z), 1) << "the other one rolled down";
+
+    // A crate dropped on it wakes it, and it rolls too.
+    Crate("Knock", {-3, 2.5f, 0});
+    StepSeconds(2);
+    EXPECT_FALSE(Body(resting)->IsSleeping());
+    EXPECT_GT(std::abs(resting->transform->Position().z), 0.5f);
+}
+
 }  // namespace

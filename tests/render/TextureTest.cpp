@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "engine/render/ImageCodec.h"
@@ -68,6 +70,27 @@ TEST(TextureTest, JpegDecodesToAboutTheColourItWasSavedWith) {
     EXPECT_FALSE(Texture::FromMemory(truncated));
 }
 
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(TextureTest, PicturesThatWouldOverrunTheDecoderOrClaimAHugeSizeAreRefused) {
+    std::string error;
+    // Found by the picture fuzz target: a Huffman table of 257 codes, written past its end by stb.
+    const auto huffman = FileBytes(std::string(DINOHAUL_ROOT_DIR) + "/tests/fuzz/picture/crash-jpeg-huffman-overflow");
+    ASSERT_FALSE(huffman.empty());
+    EXPECT_FALSE(engine::ImageCodec::Decode(huffman, error));
+    EXPECT_NE(error.find("Huffman table"), std::string::npos) << error;
+
+    // A PNG header that claims 16000 x 16000 pixels (1 GB decoded).
+    std::vector<std::uint8_t> png = engine::ImageCodec::EncodePng(Bitmap(2, 2, glm::vec4(1)));
+    png[16] = 0, png[17] = 0, png[18] = 0x3E, png[19] = 0x80;
+    png[20] = 0, png[21] = 0, png[22] = 0x3E, png[23] = 0x80;
+    EXPECT_FALSE(engine::ImageCodec::Decode(png, error));
+    EXPECT_NE(error.find("16000 x 16000 pixels"), std::string::npos) << error;
+}
+
 TEST(TextureTest, EditsMoveTheVersionOnSoTheGpuCopyFollows) {
     auto texture = Texture::Solid({1, 1, 1, 1}, 2);
     const std::uint32_t before = texture->Version();
@@ -108,6 +131,34 @@ TEST(TextureTest, NoiseIsRepeatableAndTilesSeamlessly) {
         largestAcross = std::max(largestAcross, std::abs(image.At(0, y).r - image.At(63, y).r));
     }
     EXPECT_LE(largestAcross, largestInside + 1.0f / 255.0f);
+}
+
+TEST(TextureTest, APaintedTextureIsPaintedOnceWhenFirstNeeded) {
+    int painted = 0;
+    auto texture = engine::Texture::Painted(4, 2, [&painted] {
+        ++painted;
+        return engine::Bitmap(4, 2, {0, 1, 0, 1});
+    });
+    EXPECT_EQ(texture->Width(), 4);
+    EXPECT_EQ(texture->Height(), 2);
+    EXPECT_EQ(painted, 0) << "its size is known without painting it";
+    EXPECT_EQ(texture->GetImage().At(3, 1), glm::vec4(0, 1, 0, 1));
+    texture->GetImage();
+    EXPECT_EQ(painted, 1);
+
+    // Editing paints it first; replacing it never paints.
+    auto edited = engine::Texture::Painted(2, 2, [] { return engine::Bitmap(2, 2, {1, 0, 0, 1}); });
+    edited->Modify([](engine::Bitmap& image) { image.Set(0, 0, {0, 0, 1, 1}); });
+    EXPECT_EQ(edited->GetImage().At(0, 0), glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(edited->GetImage().At(1, 1), glm::vec4(1, 0, 0, 1));
+    int replacedPaints = 0;
+    auto replaced = engine::Texture::Painted(2, 2, [&replacedPaints] {
+        ++replacedPaints;
+        return engine::Bitmap(2, 2);
+    });
+    replaced->SetImage(engine::Bitmap(3, 3));
+    EXPECT_EQ(replaced->Width(), 3);
+    EXPECT_EQ(replacedPaints, 0);
 }
 
 }  // namespace
