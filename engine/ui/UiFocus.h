@@ -71,6 +71,7 @@ private:
     Ref<Selectable> focused_;
     Ref<Graphic> cover_;  ///< the covering picture the candidates were above
     bool visible_ = false;
+    bool placed_ = false;  ///< the page put the focus where it is, not the player
     Ref<Selectable> pressed_;  ///< where the press key went down
     Vec2 lastCentre_{0};  ///< where the focused control was, for its neighbour to take over
     int heldDirection_ = -1;

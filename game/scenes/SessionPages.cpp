@@ -70,6 +70,7 @@ void BuildExitPopUp(Transform* canvas) {
         if (target) target->YesClick();
     });
     Button* no = ui::MakeButton(frame->transform, "NoBtn", "Keep playing", bottom, {130, 70}, {220, 84});
+    no->mainButton = true;  // a controller's focus opens on staying, not on quitting
     no->onClick.Add([target] {
         if (target) target->NoClick();
     });
