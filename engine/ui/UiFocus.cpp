@@ -7,6 +7,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiWalk.h"
 #include "engine/ui/Widgets.h"
@@ -133,6 +134,21 @@ bool FocusShortcuts::OnFocusMove(FocusDirection direction) {
         button->OnSubmit(false);
     }
     return true;
+}
+
+void ButtonShortcut::Update() {
+    bool asked = (key != KeyCode::None && Input::GetKeyDown(key)) ||
+                 (pad != GamepadButton::Count && Input::GetGamepadButtonDown(pad));
+    auto* button = GetComponent<Button>();
+    if (!asked || !button || !button->isActiveAndEnabled() || !button->interactable) return;
+    // Only what a finger could reach: not while a pop-up lies over it.
+    auto* rt = GetComponent<RectTransform>();
+    GameObject* hit = rt ? EventSystem::Instance().Raycast(rt->ScreenRect().Center()) : nullptr;
+    bool reachable = false;
+    for (Transform* t = hit ? hit->transform : nullptr; t && !reachable; t = t->Parent()) reachable = t == transform;
+    if (!reachable) return;
+    button->OnSubmit(true);
+    button->OnSubmit(false);
 }
 
 void UiFocus::Clear() {

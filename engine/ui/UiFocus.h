@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Input.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -33,6 +34,15 @@ class FocusShortcuts : public Component, public FocusListener {
 public:
     Ref<Button> left, right;
     bool OnFocusMove(FocusDirection direction) override;
+};
+
+/// Presses the button on its object when a key or a gamepad button goes down, while the button
+/// shows and takes presses: the pause and view buttons of the driving screen, whose arrows drive.
+class ButtonShortcut : public Component {
+public:
+    KeyCode key = KeyCode::None;
+    GamepadButton pad = GamepadButton::Count;  ///< Count: none
+    void Update() override;
 };
 
 class UiFocus {
