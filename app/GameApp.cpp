@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/PrefsStore.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
@@ -64,10 +65,8 @@ bool DisplayPresent() {
 }
 
 std::string ReadWholeText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string problem;
+    return ReadRegularFile(path, 16 * 1024, problem).value_or("");
 }
 
 void Shutdown() {
@@ -83,6 +82,7 @@ void Shutdown() {
     services::push::PushSdk::Install(nullptr);
     services::games::GamesService::Install(nullptr);
     services::share::ShareService::Install(nullptr);
+    Application::SetUrlOpener(nullptr);
     ReleaseGameLock();
 }
 
@@ -201,6 +201,8 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     // Only a player's windowed run starts the local push service; headless runs and scripts use
     // one that runs already.
     InstallDesktopPush(dataDir, !headless && !script, opened);
+    // A scripted run plays for checks: the links it follows are logged (by OpenURL), not opened.
+    if (script) Application::SetUrlOpener([](const std::string&) { return true; });
     services::games::GamesService::Install(
         std::make_unique<services::games::LocalGamesService>((fs::path(dataDir) / "games.db").string()));
     services::share::ShareService::Install(std::make_unique<services::share::ClipboardShare>("https://dinohaul.example/play"));

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Settings.h"
 #include "services/push/DesktopPush.h"
 
@@ -24,14 +25,14 @@ fs::path Inbox(const std::string& dataDir) { return fs::path(dataDir) / "opened-
 }  // namespace
 
 std::optional<services::push::OpenedResult> ReadOpenedReminder(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the reminder " + path;
+    // Never a FIFO or a device: those would hang the start.
+    std::string problem;
+    std::optional<std::string> bytes = engine::ReadRegularFile(path, 16 * 1024, problem);
+    if (!bytes) {
+        error = "cannot read the reminder " + path + " (it " + problem + ")";
         return std::nullopt;
     }
-    std::string text(16 * 1024 + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    const std::string& text = *bytes;
     services::push::OpenedResult result;
     if (!services::push::ParseOpenedReminder(text, result, error)) {
         error = path + ": " + error;
@@ -91,6 +92,7 @@ void InstallDesktopPush(const std::string& dataDir, bool startService,
             o.serviceCommand = {candidate.string(), "--data-dir", fs::path(o.tokenFile).parent_path().string(),
                                 "--port", port, "--game", self.string(),
                                 "--game-data-dir", dataDir};
+            o.serviceLog = (fs::path(o.tokenFile).parent_path() / "service.log").string();
             break;
         }
     }

@@ -92,6 +92,8 @@ std::string Check(const std::string& verb, const std::vector<std::string>& words
         if (!words.empty()) return verb + " without arguments";
     } else if (verb == "key") {
         if (words.size() != 1 || KeyCodeFromName(words[0]) == KeyCode::None) return "key NAME (Escape, Space, W, ...)";
+    } else if (verb == "load") {
+        if (words.size() != 1) return "load SCENE";
     } else if (verb == "hold") {
         double s = 0;
         if (words.size() != 2 || KeyCodeFromName(words[0]) == KeyCode::None || !ParseSeconds(words[1], s))
@@ -112,7 +114,7 @@ std::string Check(const std::string& verb, const std::vector<std::string>& words
         if ((what == "scene" || what == "focus") && words.size() == 2) return "";
         return "expect log TEXT, expect pref KEY VALUE, expect scene NAME or expect focus NAME";
     } else {
-        return "a line that starts with wait, press, buttons, key, hold, focus, submit, autopilot, screenshot, expect or quit";
+        return "a line that starts with wait, press, buttons, key, hold, load, focus, submit, autopilot, screenshot, expect or quit";
     }
     return "";
 }
@@ -255,6 +257,15 @@ bool ScriptPlayer::Run(const Line& line, std::ostream& out, Status& status) {
         KeyCode key = KeyCodeFromName(w[0]);
         Input::QueueKey(key, true);
         keyPending_ = static_cast<int>(key);
+        return false;
+    }
+    if (line.verb == "load") {
+        // A development page reached from the running game, the session controller still there.
+        if (SceneManager::BuildIndexOf(w[0]) < 0) {
+            status = Fail(line, Str("a scene named \"", w[0], "\""), "none");
+            return true;
+        }
+        SceneManager::LoadScene(w[0]);
         return false;
     }
     if (line.verb == "hold") {

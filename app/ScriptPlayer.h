@@ -1,8 +1,8 @@
 // The scripted player: a text file of lines run frame by frame against the running game, for
 // quality checks. Lines: wait SECONDS, wait real SECONDS, wait log TEXT, press NAME, buttons,
-// key NAME, hold NAME SECONDS, focus DIRECTION, submit, autopilot on|off, screenshot FILE,
-// expect log TEXT, expect pref KEY VALUE, expect scene NAME, expect focus NAME, quit; '#' starts a
-// comment.
+// key NAME, hold NAME SECONDS, load SCENE, focus DIRECTION, submit, autopilot on|off,
+// screenshot FILE, expect log TEXT, expect pref KEY VALUE, expect scene NAME, expect focus NAME,
+// quit; '#' starts a comment.
 #pragma once
 #include <optional>
 #include <ostream>

@@ -297,7 +297,7 @@ BENCHMARK(BM_LevelWindowed)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->Use
 /// the 95th-percentile frame time. Run it under Xvfb with LP_NUM_THREADS set to the software renderer's threads.
 void BM_LevelQuality(benchmark::State& state) {
     const RenderQuality saved = RenderSettings::quality;
-    RenderSettings::quality = static_cast<RenderQuality>(state.range(0));
+    RenderSettings::ApplyQuality(static_cast<RenderQuality>(state.range(0)));
     {
         WindowedLevel level;
         if (level.Open(state, 15)) {
@@ -317,7 +317,7 @@ void BM_LevelQuality(benchmark::State& state) {
             state.SetLabel(QualityName(RenderSettings::quality));
         }
     }
-    RenderSettings::quality = saved;
+    RenderSettings::ApplyQuality(saved);
 }
 BENCHMARK(BM_LevelQuality)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 

@@ -96,6 +96,7 @@ struct Servers {
         http.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
         port = http.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { http.listen_after_bind(); });
+        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
         silentFd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};

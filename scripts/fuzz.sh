@@ -11,12 +11,15 @@ scripts/install-deps.sh
 dir=build-fuzz
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDINOHAUL_FUZZ=ON \
   -DDINOHAUL_TESTS=OFF -DDINOHAUL_BENCH=OFF >/dev/null
+# FUZZ_TARGETS="level script" runs only those.
 targets=()
 for src in fuzz/*.cpp; do
   name=$(basename "$src" .cpp)
-  [ "$name" = ReplayMain ] || targets+=("$name")
+  [ "$name" = ReplayMain ] && continue
+  [ -z "${FUZZ_TARGETS:-}" ] || [[ " $FUZZ_TARGETS " == *" $name "* ]] || continue
+  targets+=("$name")
 done
-cmake --build "$dir" -j"${FUZZ_JOBS:-4}" --target "${targets[@]/#/fuzz_}"
+cmake --build "$dir" -j"${FUZZ_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

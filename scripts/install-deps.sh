@@ -11,7 +11,7 @@ packages=(
   libstb-dev fonts-dejavu-core
   libbullet-dev
   libopenal-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libpng-dev libturbojpeg0-dev busybox
+  libcurl4-openssl-dev ca-certificates openssl libcpp-httplib-dev libpng-dev libturbojpeg0-dev busybox
   libpugixml-dev nlohmann-json3-dev
   libinih-dev
   libnotify-dev dunst dbus-daemon dbus-bin

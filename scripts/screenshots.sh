@@ -2,8 +2,10 @@
 # Writes the reviewers' screenshots into shots/: the showcase, the test track, levels 1, 4 (winter),
 # 8 (desert) and 12 at medium quality (with shadows) and level 1 at low, the world of winter level 4
 # and summer level 6 (two moments each), the level's pages, the menu pages, and the menu ad and the
-# more-games panel from our configuration store, the focus on the menu, the settings page, the
-# progress strip with its arrow and a ghost, each played in the game window under a virtual
+# more-games panel from our configuration store, the ads (an interstitial, a rewarded video, the
+# coins pop-up, the ad test page) from its sample house ads, the engagement pages, the focus on the
+# menu, the settings page, the progress strip with its arrow and a ghost, each played in the game
+# window under a virtual
 # display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,4 +42,7 @@ source scripts/config-store.sh
 trap 'stop_config_store; rm -rf "$data"' EXIT
 start_config_store
 run config --config-host "$config_host" --window --script scripts/shots/config.txt
+run ads --ad-host-1 "$config_host/ads/network1" --ad-host-2 "$config_host/ads/network2" \
+  --ad-host-3 "$config_host/ads/network3" --window --script scripts/shots/ads.txt
+run engagement --config-host "$config_host" --window --script scripts/shots/engagement.txt
 ls shots

@@ -105,9 +105,11 @@ public:
             err << "dinohaul-push: cannot listen on 127.0.0.1:" << options_.port << " (is another service there?)\n";
             return 1;
         }
-        out << "dinohaul-push listening on 127.0.0.1:" << port << std::endl;
         std::thread scheduler([this] { Schedule(); });
         std::thread listener([this] { server_.listen_after_bind(); });
+        // A stop that came before the listener ran would be lost: announce only once it runs.
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        out << "dinohaul-push listening on 127.0.0.1:" << port << std::endl;
         while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         server_.stop();
         listener.join();
@@ -143,7 +145,7 @@ private:
                 return Reply(res, 400, Errors("a device registration is {\"app_id\": text, \"device_id\": optional text}"));
             Device d = store_.Register(doc["app_id"], doc.value("device_id", ""));
             if (d.id.empty()) return Reply(res, 500, Errors("the device could not be stored"));
-            Reply(res, 200, json{{"id", d.id}, {"push_token", d.pushToken}});
+            Reply(res, 200, json{{"id", d.id}, {"push_token", d.pushToken}, {"now", clock_.Now()}});
         });
         server_.Post("/api/v1/notifications", [this](const httplib::Request& req, httplib::Response& res) {
             if (!Authorised(req, res)) return;
@@ -160,6 +162,18 @@ private:
             if (!store_.Add(r)) return Reply(res, 500, Errors("the reminder could not be stored"));
             wake_.notify_all();
             Reply(res, 200, json{{"id", r.id}, {"recipients", 1}});
+        });
+        // What was shown to a device from a time on: a running game hears of its reminders.
+        server_.Post("/api/v1/shown", [this](const httplib::Request& req, httplib::Response& res) {
+            if (!Authorised(req, res)) return;
+            json doc = json::parse(req.body, nullptr, false);
+            if (!doc.is_object() || !doc.contains("device_id") || !doc["device_id"].is_string() || !doc.contains("since") ||
+                !doc["since"].is_number_integer())
+                return Reply(res, 400, Errors("a query is {\"device_id\": text, \"since\": seconds since 1970}"));
+            json list = json::array();
+            for (const Reminder& r : store_.ShownSince(doc["device_id"], doc["since"].get<long long>()))
+                list.push_back(json::parse(OpenedReminderJson(r)));
+            Reply(res, 200, json{{"now", clock_.Now()}, {"reminders", list}});
         });
         server_.Post("/api/v1/tray/clear", [this](const httplib::Request& req, httplib::Response& res) {
             if (!Authorised(req, res)) return;

@@ -130,4 +130,16 @@ void PushStore::MarkShown(const std::string& id, std::time_t at) {
     u.Step();
 }
 
+std::vector<Reminder> PushStore::ShownSince(const std::string& deviceId, std::time_t since) {
+    std::lock_guard lock(mutex_);
+    Statement q(db_, "SELECT id, device_id, send_at, body, data FROM reminders WHERE device_id = ? AND shown_at >= ?"
+                     " ORDER BY shown_at, rowid LIMIT 50");
+    q.Bind(1, deviceId);
+    q.Bind(2, static_cast<long long>(since));
+    std::vector<Reminder> out;
+    while (q.Step() == SQLITE_ROW)
+        out.push_back({q.Text(0), q.Text(1), static_cast<std::time_t>(sqlite3_column_int64(q.s, 2)), q.Text(3), q.Text(4)});
+    return out;
+}
+
 }  // namespace pushsvc

@@ -40,6 +40,8 @@ public:
     /// Reminders not yet shown, earliest first; only those due by `now` when given.
     std::vector<Reminder> Pending(std::optional<std::time_t> dueBy = std::nullopt);
     void MarkShown(const std::string& id, std::time_t at);
+    /// The device's reminders shown at `since` or later, in the order shown (at most 50).
+    std::vector<Reminder> ShownSince(const std::string& deviceId, std::time_t since);
 
 private:
     bool Exec(const char* sql);

@@ -40,13 +40,15 @@ public:
     template <typename T>
     T* GetComponent() const;
 
-    // Lifecycle, in the order the frame loop calls them.
+    // Lifecycle, in the order the frame loop calls them. The base versions are empty (an override
+    // never calls them): the first call of an empty FixedUpdate, Update or LateUpdate tells the
+    // frame loop to pass this component by in that phase from then on.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { emptyPhases_ |= fixedPhase; }
+    virtual void Update() { emptyPhases_ |= updatePhase; }
+    virtual void LateUpdate() { emptyPhases_ |= latePhase; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -110,6 +112,8 @@ private:
     bool destroyed_ = false;
     bool onEnableCalled_ = false;  ///< between OnEnable and OnDisable
     int slot_ = -1;                ///< index in the frame loop's list while enabled
+    static constexpr unsigned char fixedPhase = 1, updatePhase = 2, latePhase = 4;
+    unsigned char emptyPhases_ = 0;  ///< the per-frame phases this component's class leaves empty
 };
 
 }  // namespace engine

@@ -18,6 +18,14 @@ namespace {
 struct LoopState {
     std::vector<Component*> enabled;  // enabled components of active objects; null = left
     bool holes = false;
+    // Per phase (fixed, update, late), the enabled components with work in it, in `enabled` order;
+    // made again when the membership changed (`changes` moved on) since it was made.
+    struct Workers {
+        std::vector<Component*> list;
+        unsigned long long madeAt = ~0ull;
+    };
+    Workers workers[3];
+    unsigned long long changes = 0;
     std::vector<Component*> unstarted;
     std::vector<EngineSystem*> systems;  // null = removed while a walk was under way
     int systemWalks = 0;                 // walks of `systems` under way (they nest)
@@ -38,17 +46,6 @@ LoopState& L() {
     return s;
 }
 
-template <typename Fn>
-void ForEachEnabled(Fn fn) {
-    auto& list = L().enabled;
-    // Components enabled during this pass wait for the next frame.
-    const size_t count = list.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
-        if (c) fn(*c);
-    }
-}
-
 // Systems are called by index over the list as it was when the walk began: a system added from a
 // callback (a tween system installed by the first tween) joins from the next walk on, one removed
 // is skipped from now on, and the list is closed up only when no walk is under way.
@@ -67,13 +64,39 @@ void ForEachSystem(Fn fn) {
 
 }  // namespace
 
+/// Calls fn on every enabled component that has work in this phase (see Component::emptyPhases_),
+/// in the order they were enabled. Most components (renderers, colliders) have none.
+template <typename Fn>
+void Engine::ForEachEnabled(unsigned char phase, Fn fn) {
+    LoopState& s = L();
+    LoopState::Workers& workers = s.workers[phase == Component::fixedPhase ? 0 : phase == Component::updatePhase ? 1 : 2];
+    if (workers.madeAt != s.changes) {
+        workers.list.clear();
+        for (Component* c : s.enabled)
+            if (c && !(c->emptyPhases_ & phase)) workers.list.push_back(c);
+        workers.madeAt = s.changes;
+    }
+    // Components enabled during this pass (their slots lie past the end) wait for the next frame;
+    // one disabled meanwhile has left its slot.
+    const int count = static_cast<int>(s.enabled.size());
+    const size_t listed = workers.list.size();
+    for (size_t i = 0; i < listed; ++i) {
+        Component* c = workers.list[i];
+        if (c->slot_ < 0 || c->slot_ >= count) continue;
+        fn(*c);
+        if (c->emptyPhases_ & phase) ++s.changes;  // it had nothing to do after all: drop it
+    }
+}
+
 void Engine::Register(Component* c) {
+    ++L().changes;
     c->slot_ = static_cast<int>(L().enabled.size());
     L().enabled.push_back(c);
     if (!c->started_) L().unstarted.push_back(c);
 }
 
 void Engine::Unregister(Component* c) {
+    ++L().changes;
     if (c->slot_ >= 0 && c->slot_ < static_cast<int>(L().enabled.size()) && L().enabled[c->slot_] == c)
         L().enabled[c->slot_] = nullptr;
     c->slot_ = -1;
@@ -128,7 +151,7 @@ void Engine::Frame(double realSeconds) {
         s.fixedAccumulator -= Time::fixedDeltaTime;
         Time::fixedTime += Time::fixedDeltaTime;
         Time::deltaTime = Time::fixedDeltaTime;
-        ForEachEnabled([](Component& c) { c.FixedUpdate(); });
+        ForEachEnabled(Component::fixedPhase, [](Component& c) { c.FixedUpdate(); });
         ForEachSystem([](EngineSystem& sys) { sys.FixedStep(); });
         ++steps;
     }
@@ -136,7 +159,7 @@ void Engine::Frame(double realSeconds) {
     Time::deltaTime = dt;
 
     RunPendingStarts();
-    ForEachEnabled([](Component& c) { c.Update(); });
+    ForEachEnabled(Component::updatePhase, [](Component& c) { c.Update(); });
 
     InvokeScheduler::Instance().RunDue(Time::time);
     TaskScheduler::Instance().RunDue();
@@ -149,7 +172,7 @@ void Engine::Frame(double realSeconds) {
         });
     }
 
-    ForEachEnabled([](Component& c) { c.LateUpdate(); });
+    ForEachEnabled(Component::latePhase, [](Component& c) { c.LateUpdate(); });
     ForEachSystem([](EngineSystem& sys) { sys.AfterLateUpdate(); });
     ForEachSystem([](EngineSystem& sys) { sys.Render(); });
 
@@ -277,6 +300,7 @@ void Engine::Reset() {
     SceneManager::UnloadAll();
     LoopState& s = L();
     s.enabled.clear();
+    ++s.changes;
     s.unstarted.clear();
     s.holes = false;
     s.componentsToDestroy.clear();

@@ -73,6 +73,9 @@ private:
     static void NotifyDestroyed(GameObject& object);
     static void NotifySceneChanged();
     static void RunPendingStarts();
+    /// Calls fn on every enabled component that has work in this phase of the frame.
+    template <typename Fn>
+    static void ForEachEnabled(unsigned char phase, Fn fn);
     static void Sweep();
     static void Compact();
 };

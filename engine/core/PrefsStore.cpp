@@ -262,13 +262,21 @@ std::string MoveAside(const std::string& path, std::string& error) {
     return target;
 }
 
-// A private folder under the system's temporary folder, removed with everything in it.
+// A private folder under the system's temporary folder (or, failing that, under `fallback`),
+// removed with everything in it.
 class ScratchDir {
 public:
-    ScratchDir() {
+    explicit ScratchDir(const std::string& fallback) {
         std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "dinohaul-prefs-XXXXXX").string();
-        if (!ec && mkdtemp(pattern.data())) dir = pattern;
+        fs::path temp = fs::temp_directory_path(ec);
+        for (const fs::path& parent : {ec ? fs::path() : temp, fs::path(fallback)}) {
+            if (parent.empty()) continue;
+            std::string pattern = (parent / "dinohaul-prefs-XXXXXX").string();
+            if (mkdtemp(pattern.data())) {
+                dir = pattern;
+                return;
+            }
+        }
     }
     ~ScratchDir() {
         std::error_code ec;
@@ -284,8 +292,8 @@ private:
 
 // Opens a copy of the store (with the -wal and -journal SQLite would replay) and checks and reads
 // that, so the files as found are never folded, rolled back or rewritten by the look.
-Check CheckCopy(const std::string& path, std::vector<Prefs::Entry>& entries) {
-    ScratchDir scratch;
+Check CheckCopy(const std::string& path, std::vector<Prefs::Entry>& entries, const std::string& fallback) {
+    ScratchDir scratch(fallback);
     if (scratch.Path().empty()) return {Verdict::Unreadable, "could not make a temporary folder to check it in"};
     std::string copy = (fs::path(scratch.Path()) / PrefsStore::fileName).string();
     std::error_code ec;
@@ -307,13 +315,15 @@ Check CheckCopy(const std::string& path, std::vector<Prefs::Entry>& entries) {
 }
 
 // The whole look at a store before SQLite opens it: header, write-ahead log, then a checked copy.
-Check Inspect(const std::string& path, std::vector<Prefs::Entry>& entries) {
+// `scratchFallback` is where the copy goes when the system's temporary folder takes none
+// (empty: nowhere else).
+Check Inspect(const std::string& path, std::vector<Prefs::Entry>& entries, const std::string& scratchFallback) {
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(path, ec))) return Invalid("not a regular file");
     std::uint32_t pageSize = 0;
     Check check = CheckHeader(path, pageSize);
     if (check.verdict == Verdict::Valid) check = CheckWalFile(path, pageSize);
-    if (check.verdict == Verdict::Valid) check = CheckCopy(path, entries);
+    if (check.verdict == Verdict::Valid) check = CheckCopy(path, entries, scratchFallback);
     return check;
 }
 
@@ -367,7 +377,7 @@ Recovery RestoreFromBackup(const std::string& path) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(backup, ec))) return {false, "no backup to restore it from"};
     std::vector<Prefs::Entry> entries;
-    Check check = Inspect(backup, entries);
+    Check check = Inspect(backup, entries, fs::path(path).parent_path().string());
     if (check.verdict != Verdict::Valid) {
         std::string error;
         std::string moved = MoveAside(backup, error);
@@ -401,7 +411,7 @@ bool PrefsStore::Open(const std::string& dataDir, std::vector<Prefs::Entry>& ent
     std::string damage;
     bool present = fs::exists(fs::symlink_status(path, ec));
     if (present) {
-        Check check = Inspect(path, entries);
+        Check check = Inspect(path, entries, dataDir);
         entries.clear();
         if (check.verdict == Verdict::Unreadable) {
             Log::Error(Str("Prefs: could not read ", path, " (", check.reason, "); it is left as it is and prefs are ",
@@ -472,7 +482,7 @@ bool PrefsStore::Read(const std::string& dataDir, std::vector<Prefs::Entry>& ent
         problem = Str("no player store at ", file);
         return false;
     }
-    Check check = Inspect(file, entries);
+    Check check = Inspect(file, entries, "");  // a dump leaves the data folder as it is
     if (check.verdict == Verdict::Valid) return true;
     problem = Str(file, check.verdict == Verdict::Invalid ? " is damaged: " : " cannot be read: ", check.reason);
     return false;

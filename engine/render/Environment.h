@@ -40,6 +40,9 @@ struct Environment {
     Fog fog;
     Sky sky;
     float time = 0.0f;  ///< s of game time, for what drifts (clouds)
+    /// The world views are drawn at this share of the window's width and height and then stretched to it; the
+    /// interface stays sharp. Below 1 it spares a slow renderer most of its work.
+    float resolutionScale = 1.0f;
 };
 
 }  // namespace engine

@@ -110,12 +110,25 @@ struct GlRenderDevice::State {
     int shadowHeight = 0;
     RenderQueue shadowQueue;
     ShadowFit shadow;
+    // The world at a reduced resolution: drawn here, then stretched onto the window before the interface.
+    GLuint sceneFramebuffer = 0;
+    GLuint sceneColour = 0;
+    GLuint sceneDepth = 0;
+    int sceneWidth = 0;
+    int sceneHeight = 0;
+    bool sceneOpen = false;  ///< this frame's world is in the scene target and not yet on the window
     RenderStats stats;
     int width = 0;
     int height = 0;
     bool reportedError = false;
 
     void SetViewport(const RenderView& view) const;
+    /// Makes the scene target `scale` of the window's size, binds it and clears it (the frame's first world view).
+    void OpenScene(float scale);
+    /// Stretches the scene target onto the window, if this frame drew into it.
+    void ShowScene();
+    /// The framebuffer the world views draw into this frame.
+    GLuint WorldTarget() const { return sceneOpen ? sceneFramebuffer : 0; }
     void DrawSky(const RenderView& view, const Environment& environment);
     /// The opaque batches or the transparent ones.
     void DrawBatches(const RenderView& view, const Environment& environment, bool transparent);
@@ -233,6 +246,9 @@ GlRenderDevice::~GlRenderDevice() {
     const GLuint arrays[] = {state->skyArray, state->particleArray, state->uiArray};
     glDeleteVertexArrays(3, arrays);
     glDeleteFramebuffers(1, &state->shadowFramebuffer);
+    glDeleteFramebuffers(1, &state->sceneFramebuffer);
+    const GLuint renderbuffers[] = {state->sceneColour, state->sceneDepth};
+    glDeleteRenderbuffers(2, renderbuffers);
     glDeleteTextures(1, &state->shadowTexture);
 }
 
@@ -254,6 +270,7 @@ void GlRenderDevice::BeginFrame(int width, int height) {
     s.height = std::max(height, 1);
     s.stats = RenderStats{};
     s.shadow.cascades = 0;
+    s.sceneOpen = false;
     s.resources.NextFrame();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -277,6 +294,7 @@ void GlRenderDevice::BeginFrame(int width, int height) {
 }
 
 void GlRenderDevice::EndFrame() {
+    state->ShowScene();
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     const GLenum error = glGetError();
@@ -289,10 +307,12 @@ void GlRenderDevice::EndFrame() {
 // ---- world views
 
 void GlRenderDevice::State::SetViewport(const RenderView& view) const {
-    const auto x = static_cast<GLint>(view.viewport.x * static_cast<float>(width) + 0.5f);
-    const auto y = static_cast<GLint>(view.viewport.y * static_cast<float>(height) + 0.5f);
-    const auto w = static_cast<GLsizei>(view.viewport.z * static_cast<float>(width) + 0.5f);
-    const auto h = static_cast<GLsizei>(view.viewport.w * static_cast<float>(height) + 0.5f);
+    const float targetWidth = static_cast<float>(sceneOpen ? sceneWidth : width);
+    const float targetHeight = static_cast<float>(sceneOpen ? sceneHeight : height);
+    const auto x = static_cast<GLint>(view.viewport.x * targetWidth + 0.5f);
+    const auto y = static_cast<GLint>(view.viewport.y * targetHeight + 0.5f);
+    const auto w = static_cast<GLsizei>(view.viewport.z * targetWidth + 0.5f);
+    const auto h = static_cast<GLsizei>(view.viewport.w * targetHeight + 0.5f);
     glViewport(x, y, std::max(w, 1), std::max(h, 1));
     // Clears honour the scissor only, so a camera covering part of the screen clears just that part.
     glScissor(x, y, std::max(w, 1), std::max(h, 1));
@@ -304,6 +324,9 @@ void GlRenderDevice::DrawView(const RenderView& view, const Environment& environ
     ++s.stats.views;
     // The world's own views get the sun's shadows; overlays drawn over them (a cockpit) use the same map.
     const bool worldView = view.clearMode == ClearMode::Colour || view.clearMode == ClearMode::Sky;
+    if (!s.sceneOpen && environment.resolutionScale < 0.99f) {
+        s.OpenScene(environment.resolutionScale);
+    }
     if (worldView) {
         s.shadow.cascades = 0;
         if (environment.shadows.enabled && environment.light.intensity > 0.0f && !items.empty()) {
@@ -338,6 +361,56 @@ void GlRenderDevice::DrawView(const RenderView& view, const Environment& environ
     if (!s.queue.Batches().empty()) {
         s.DrawBatches(view, environment, true);
     }
+}
+
+// ---- reduced-resolution world
+
+void GlRenderDevice::State::OpenScene(float scale) {
+    const int w = std::max(1, static_cast<int>(static_cast<float>(width) * scale + 0.5f));
+    const int h = std::max(1, static_cast<int>(static_cast<float>(height) * scale + 0.5f));
+    if (sceneFramebuffer == 0) {
+        glGenFramebuffers(1, &sceneFramebuffer);
+        glGenRenderbuffers(1, &sceneColour);
+        glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    if (w != sceneWidth || h != sceneHeight) {
+        sceneWidth = w;
+        sceneHeight = h;
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Warning("the reduced-resolution target is incomplete; the world is drawn at full size");
+            sceneWidth = sceneHeight = 0;
+        }
+    }
+    if (sceneWidth == 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    sceneOpen = true;
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, sceneWidth, sceneHeight);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderDevice::State::ShowScene() {
+    if (!sceneOpen) {
+        return;
+    }
+    sceneOpen = false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
 }
 
 // ---- shadow map
@@ -487,7 +560,7 @@ bool GlRenderDevice::State::RenderShadows(const RenderView& view, const Environm
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
     glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, WorldTarget());
     shadow.cascades = anything ? cascades : 0;
     return anything;
 }
@@ -678,6 +751,7 @@ void GlRenderDevice::DrawParticles(const RenderView& view, const ParticleEffect&
 
 void GlRenderDevice::DrawUi(const UiDrawList& list) {
     State& s = *state;
+    s.ShowScene();
     s.uiGeometry.Build(list);
     if (s.uiGeometry.Batches().empty()) {
         return;

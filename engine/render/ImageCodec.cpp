@@ -55,11 +55,16 @@ bool JpegHuffmanTablesFit(std::span<const std::uint8_t> b) {
         std::size_t length = (std::size_t(b[pos + 2]) << 8) | b[pos + 3];
         std::size_t end = std::min(b.size(), pos + 2 + length);
         if (marker == 0xC4) {
-            for (std::size_t t = pos + 4; t + 17 <= end;) {
+            // As stb reads it: tables until the segment's stated length is used up, and every
+            // byte past the end of the data read as 0.
+            auto at = [&b](std::size_t i) -> std::size_t { return i < b.size() ? b[i] : 0; };
+            long left = static_cast<long>(length) - 2;
+            for (std::size_t t = pos + 4; left > 0;) {
                 std::size_t symbols = 0;
-                for (std::size_t i = 1; i <= 16; ++i) symbols += b[t + i];
+                for (std::size_t i = 1; i <= 16; ++i) symbols += at(t + i);
                 if (symbols > 256) return false;
                 t += 17 + symbols;
+                left -= static_cast<long>(17 + symbols);
             }
         }
         pos = std::max(end, pos + 2);

@@ -41,4 +41,6 @@ Shadows ShadowsFor(RenderQuality quality) {
     return shadows;
 }
 
+float ResolutionScaleFor(RenderQuality quality) { return quality == RenderQuality::Low ? 0.75f : 1.0f; }
+
 }  // namespace engine

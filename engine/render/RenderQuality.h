@@ -16,5 +16,7 @@ const char* QualityName(RenderQuality quality);
 std::optional<RenderQuality> ParseQuality(const std::string& word);
 /// The shadows drawn at a quality.
 Shadows ShadowsFor(RenderQuality quality);
+/// The share of the window's size the world is drawn at: low draws it at three quarters.
+float ResolutionScaleFor(RenderQuality quality);
 
 }  // namespace engine

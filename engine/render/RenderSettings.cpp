@@ -1,6 +1,8 @@
 // Defaults of the scene-wide look and their hand-over to the renderer.
 #include "engine/render/RenderSettings.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::shared_ptr<Material> RenderSettings::DefaultSkybox() {
@@ -16,6 +18,11 @@ void RenderSettings::Reset() {
     skybox = DefaultSkybox();
 }
 
+void RenderSettings::ApplyQuality(RenderQuality value) {
+    quality = value;
+    resolutionScale = ResolutionScaleFor(value);
+}
+
 Environment RenderSettings::ToEnvironment(const DirectionalLight* light) {
     Environment environment;
     if (light != nullptr) {
@@ -25,6 +32,7 @@ Environment RenderSettings::ToEnvironment(const DirectionalLight* light) {
     }
     environment.ambient = Vec3(ambientLight);
     environment.shadows = ShadowsFor(quality);
+    environment.resolutionScale = std::clamp(resolutionScale, 0.25f, 1.0f);
     environment.fog.enabled = fog;
     environment.fog.colour = Vec3(fogColor);
     environment.fog.start = fogStartDistance;

@@ -22,6 +22,10 @@ struct RenderSettings {
 
     /// The picture quality (shadows). A setting of the player's, not of a scene: Reset() leaves it alone.
     static inline RenderQuality quality = RenderQuality::Low;
+    /// Share of the window's size the world views are drawn at (Environment::resolutionScale); kept by Reset() too.
+    static inline float resolutionScale = 1.0f;
+    /// Sets the quality and the resolution scale that goes with it.
+    static void ApplyQuality(RenderQuality value);
 
     /// Back to the values above, with a fresh default sky.
     static void Reset();

@@ -291,13 +291,21 @@ void GameManager::ShowBalance(engine::Text* text) {
     if (text) text->text = std::to_string(engine::Prefs::GetInt(GameEnums::TotalCoins));
 }
 
+GameObject* GameManager::TruckObject() const {
+    GameObject* kept = truckObject_.Get();
+    if (kept && kept->activeInHierarchy() && !kept->IsDestroyPending() && kept->name == "PlayerCar") return kept;
+    GameObject* found = GameObject::Find("PlayerCar");
+    truckObject_ = found;
+    return found;
+}
+
 PlayerTruck* GameManager::Truck() const {
-    GameObject* truck = GameObject::Find("PlayerCar");
+    GameObject* truck = TruckObject();
     return truck ? truck->GetComponent<PlayerTruck>() : nullptr;
 }
 
 engine::Rigidbody* GameManager::TruckBody() const {
-    GameObject* truck = GameObject::Find("PlayerCar");
+    GameObject* truck = TruckObject();
     return truck ? truck->GetComponent<engine::Rigidbody>() : nullptr;
 }
 

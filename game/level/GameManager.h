@@ -150,6 +150,8 @@ private:
     void ShowBalance(engine::Text* text);
     engine::Rigidbody* TruckBody() const;
     PlayerTruck* Truck() const;
+    /// The active "PlayerCar", found by name once and kept while it stays so (pages ask every frame).
+    engine::GameObject* TruckObject() const;
     void FollowWithChaseCamera(engine::GameObject* target, bool driverView);
     /// The look-around mount on the driver's seat, made on first use.
     engine::GameObject* DriverLookMount();
@@ -158,6 +160,8 @@ private:
     /// The level's time-budget entry; null when LevelTime has none for this level.
     float* LevelTimeEntry();
     const float* LevelTimeEntry() const;
+
+    mutable engine::Ref<engine::GameObject> truckObject_;
 };
 
 }  // namespace game

@@ -26,7 +26,8 @@ void TimerBadge::Update() {
     if (face) face->color = warning ? engine::Vec4(1.0f, 0.7f, 0.66f, 1) : white;
     // Two beats a second, on real time: the clock's urgency, not the game's.
     float beat = warning ? 1 + 0.09f * std::abs(std::sin(static_cast<float>(engine::Time::unscaledTime) * 6.2832f)) : 1;
-    transform->SetLocalScale({beat, beat, 1});
+    // Set only when it changes: a set scale re-stamps the badge's whole subtree.
+    if (transform->LocalScale() != engine::Vec3(beat, beat, 1)) transform->SetLocalScale({beat, beat, 1});
 }
 
 void BalanceBadge::Update() {

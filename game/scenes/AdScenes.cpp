@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
@@ -10,8 +11,10 @@
 #include "game/ads/AdsDisplayCheck.h"
 #include "game/engagement/CoinsAddedPopUp.h"
 #include "game/scenes/UiKit.h"
+#include "game/session/AdManager.h"
 
 using namespace engine;
+using engine::Log;
 
 namespace game {
 
@@ -86,7 +89,7 @@ SceneBuild BuildAdsCheckScene(Scene& scene) {
         });
     }
     page->StatusText = ui::MakeText(canvas, "StatusText", "Press a button to load or show an ad", 28, bottom,
-                                    {0, 220}, {1200, 50});
+                                    {0, 185}, {1200, 50});
 }
 
 SceneBuild BuildMenuSampleScene(Scene& scene) {
@@ -96,6 +99,11 @@ SceneBuild BuildMenuSampleScene(Scene& scene) {
     });
     ui::MakeButton(canvas, "GameMenuBtn", "Game menu", centre, {0, -60}, {420, 90}, quiet)->onClick.Add([] {
         SceneManager::LoadScene("MenuScene");
+    });
+    // A video whose coins the reward dispatcher credits, with the coins pop-up.
+    ui::MakeButton(canvas, "VideoForCoinsBtn", "Video for 50 coins", centre, {0, -180}, {420, 90}, gold)->onClick.Add([] {
+        if (AdManager::instance) AdManager::instance->ShowRewardVideo(50, AdManager::RewardType::Coins);
+        else Log::Warning("------- no session controller on this page: start from the start scene for videos");
     });
     co_return;
 }

@@ -61,7 +61,7 @@ Image* Dialog(Transform* canvas, const std::string& name, const std::string& tit
 
 void BuildRatePage(Transform* canvas) {
     GameObject* pageObject = nullptr;
-    Image* panel = Dialog(canvas, "RatePage", "Enjoying Dino Haul?", {700, 460}, pageObject);
+    Image* panel = Dialog(canvas, "RatePage", "Rate Dino Haul", {700, 460}, pageObject);
     auto* page = pageObject->AddComponent<RatePage>();
     page->PopUp = panel->gameObject;
     page->Desc = ui::MakeText(panel->transform, "Desc", "Tap the stars to rate the game", 30, top, {0, -125}, {640, 50});
@@ -100,7 +100,7 @@ void BuildSharePage(Transform* canvas) {
 }  // namespace
 
 void BuildSocialPanel(Transform* menuPage) {
-    Image* panel = ui::MakePanel(menuPage, "SocialBtnsPanel", left, {200, 40}, {340, 250}, ui::Colors::panel);
+    Image* panel = ui::MakePanel(menuPage, "SocialBtnsPanel", left, {200, 30}, {340, 300}, ui::Colors::panel);
     auto* social = panel->gameObject->AddComponent<SocialBtnsController>();
     ui::MakeText(panel->transform, "Title", "Follow us for coins", 28, top, {0, -35}, {320, 44})->bold = true;
     struct Entry {
@@ -124,10 +124,10 @@ void BuildSocialPanel(Transform* menuPage) {
          &SocialBtnsController::InstagramRewardCoins},
     };
     for (const Entry& e : entries) {
-        Button* button = Calling(ui::MakeButton(panel->transform, e.name, e.label, centre, {0, 0}, {280, 80}, e.colour), social,
+        Button* button = Calling(ui::MakeButton(panel->transform, e.name, e.label, centre, {0, 15}, {280, 80}, e.colour), social,
                                  e.click);
         social->*e.button = button->gameObject;
-        social->*e.coins = ui::MakeText(button->transform, "Coins", "", 24, bottom, {0, -22}, {260, 30});
+        social->*e.coins = ui::MakeText(button->transform, "Coins", "", 26, bottom, {0, -24}, {260, 32});
         (social->*(e.coins))->color = gold;
         social->*e.reward = 100;
     }

@@ -6,6 +6,7 @@
 #include "game/config/LCMoreGames.h"
 #include "game/config/MenuAdPage.h"
 #include "game/config/XMLReader.h"
+#include "game/menus/MenuWidgets.h"
 #include "game/scenes/UiKit.h"
 #include "game/ui/ButtonAnimation.h"
 
@@ -17,9 +18,9 @@ namespace {
 
 using namespace ui::anchor;
 
-constexpr Vec4 quiet{0.35f, 0.38f, 0.45f, 1};
-constexpr Vec4 danger{0.85f, 0.25f, 0.2f, 1};
-constexpr int moreGamesTiles = 10;  // the most entries the common document can list
+using Palette = MenuWidgets::Palette;
+constexpr int moreGamesTiles = 10;
+constexpr int exitSortingOrder = 150;  ///< above the session canvas (100), below the toasts  // the most entries the common document can list
 
 void BuildMenuAd(Transform* canvas) {
     Image* page = ui::MakeFullScreen(canvas, "MenuAdPage", {0, 0, 0, 0.75f});
@@ -29,7 +30,7 @@ void BuildMenuAd(Transform* canvas) {
     picture->gameObject->AddComponent<Button>()->onClick.Add([target] {
         if (target) target->MenuAdClick();
     });
-    Button* close = ui::MakeButton(picture->transform, "CloseBtn", "X", topRight, {-10, -10}, {84, 84}, danger);
+    Button* close = MenuWidgets::BigButton(picture->transform, "CloseBtn", "X", topRight, {-10, -10}, {84, 84}, Palette::red);
     close->onClick.Add([target] {
         if (target) target->Close();
     });
@@ -39,9 +40,9 @@ void BuildMenuAd(Transform* canvas) {
 
 void BuildMoreGamesPanel(Transform* canvas) {
     // Beside the level-complete page, in the margin to its right.
-    Image* panel = ui::MakePanel(canvas, "LCMoreGames", right, {-138, -40}, {264, 240}, ui::Colors::panel);
+    Image* panel = MenuWidgets::Card(canvas, "LCMoreGames", right, {-138, -40}, {264, 240});
     auto* moreGames = panel->gameObject->AddComponent<LCMoreGames>();
-    ui::MakeText(panel->transform, "Title", "More games", 28, top, {-22, -34}, {200, 44});
+    MenuWidgets::Label(panel->transform, "Title", "More games", 28, top, {-22, -34}, {200, 44});
     Ref<LCMoreGames> target(moreGames);
     for (int i = 0; i < moreGamesTiles; ++i) {
         Image* tile = ui::MakePanel(panel->transform, "MGTile" + std::to_string(i), bottom, {0, 82}, {240, 133}, {1, 1, 1, 1});
@@ -52,7 +53,7 @@ void BuildMoreGamesPanel(Transform* canvas) {
         tile->gameObject->AddComponent<ButtonAnimation>();
         moreGames->MGList.push_back(tile->gameObject);
     }
-    Button* close = ui::MakeButton(panel->transform, "CloseMGBtn", "X", topRight, {-28, -28}, {48, 48}, quiet);
+    Button* close = MenuWidgets::BigButton(panel->transform, "CloseMGBtn", "X", topRight, {-30, -30}, {48, 48}, Palette::red);
     close->onClick.Add([target] {
         if (target) target->Close();
     });
@@ -61,19 +62,20 @@ void BuildMoreGamesPanel(Transform* canvas) {
 void BuildExitPopUp(Transform* canvas) {
     Image* page = ui::MakeFullScreen(canvas, "ExitInNoNet", ui::Colors::dim);
     auto* exit = canvas->gameObject->AddComponent<ExitPopUp>();
-    Image* frame = ui::MakePanel(page->transform, "PopUp", centre, {0, 0}, {600, 340}, ui::Colors::panel);
-    ui::MakeText(frame->transform, "Question", "Leave Dino Haul?", 44, top, {0, -80}, {560, 70});
-    ui::MakeText(frame->transform, "Hint", "Your trucks and coins are kept.", 26, top, {0, -140}, {560, 44});
+    Image* frame = MenuWidgets::Card(page->transform, "PopUp", centre, {0, 0}, {600, 340});
+    MenuWidgets::Label(frame->transform, "Question", "Leave Dino Haul?", 44, top, {0, -80}, {560, 70});
+    MenuWidgets::Label(frame->transform, "Hint", "Your trucks and coins are kept.", 26, top, {0, -140}, {560, 44});
     Ref<ExitPopUp> target(exit);
-    Button* yes = ui::MakeButton(frame->transform, "YesBtn", "Quit", bottom, {-130, 70}, {220, 84}, danger);
+    Button* yes = MenuWidgets::BigButton(frame->transform, "YesBtn", "QUIT", bottom, {-130, 70}, {240, 84}, Palette::red);
     yes->onClick.Add([target] {
         if (target) target->YesClick();
     });
-    Button* no = ui::MakeButton(frame->transform, "NoBtn", "Keep playing", bottom, {130, 70}, {220, 84});
+    Button* no = MenuWidgets::BigButton(frame->transform, "NoBtn", "PLAY ON", bottom, {130, 70}, {240, 84}, Palette::play);
     no->mainButton = true;  // a controller's focus opens on staying, not on quitting
     no->onClick.Add([target] {
         if (target) target->NoClick();
     });
+    no->mainButton = true;  // a stray Enter keeps the player in the game
     exit->ExitInNoNet = page->gameObject;
     exit->PopUp = frame->gameObject;
     exit->YesBtn = yes->gameObject;
@@ -85,7 +87,10 @@ void BuildExitPopUp(Transform* canvas) {
 void BuildConfigPages(Transform* sessionCanvas) {
     BuildMoreGamesPanel(sessionCanvas);
     BuildMenuAd(sessionCanvas);
-    BuildExitPopUp(sessionCanvas);
+    // The question to quit stands above every other pop-up (toasts still above it).
+    GameObject* exitCanvas = ui::MakeCanvas(*sessionCanvas->gameObject->GetScene(), "ExitCanvas", exitSortingOrder,
+                                            sessionCanvas->Parent());
+    BuildExitPopUp(exitCanvas->transform);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // The session pages of the remote configuration, built on the start scene's persistent canvas so
-// they show over every later scene: the menu ad, the more-games panel and the exit pop-up.
+// they show over every later scene: the menu ad and the more-games panel, and on a canvas of its
+// own above them all, the exit pop-up.
 #pragma once
 
 namespace engine {

@@ -186,10 +186,6 @@ engine::Coroutine AdManager::AddCoinsWithDelay(float waitTime, int coins, Reward
 
 // ---- other operations ---------------------------------------------------------------------
 
-void AdManager::NotBuiltYet(const std::string& operation) {
-    Log::Info(Str("------- ", operation, " not built yet"));
-}
-
 void AdManager::ShowToast(const std::string& msg) {
     Log::Info(Str("------- ShowToast(\"", msg, "\")"));
     if (WebViewController::instance) WebViewController::instance->ShowToastMsg(msg);

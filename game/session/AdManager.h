@@ -119,9 +119,6 @@ public:
 private:
     void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);
     void SetLoadingVisible(bool visible);
-    /// PLACEHOLDER for the operations whose behaviour later work builds (ads, prompts, games
-    /// service, social pages, web pages): they log that they are not built yet and do nothing.
-    static void NotBuiltYet(const std::string& operation);
 
     int sceneLoadedListener_ = -1;
 };

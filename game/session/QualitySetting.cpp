@@ -18,11 +18,11 @@ void QualitySetting::Apply() {
         if (auto parsed = engine::ParseQuality(word)) quality = *parsed;
         else engine::Log::Warning(engine::Str("settings: quality \"", word, "\" is not low, medium or high; using medium"));
     }
-    engine::RenderSettings::quality = quality;
+    engine::RenderSettings::ApplyQuality(quality);
 }
 
 void QualitySetting::Choose(RenderQuality quality) {
-    engine::RenderSettings::quality = quality;
+    engine::RenderSettings::ApplyQuality(quality);
     engine::Settings::Set(key, engine::QualityName(quality));
     engine::Log::Info(engine::Str("Picture quality: ", engine::QualityName(quality)));
 }

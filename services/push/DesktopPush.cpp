@@ -1,6 +1,8 @@
 #include "services/push/DesktopPush.h"
 
 #include <fcntl.h>
+
+#include <algorithm>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -150,6 +152,15 @@ bool DesktopPush::EnsureService() {
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    // It outlives the game, so it must not write to the game's terminal.
+    if (!options_.serviceLog.empty()) {
+        std::error_code ec;
+        fs::path folder = fs::path(options_.serviceLog).parent_path();
+        fs::create_directories(folder, ec);
+        fs::permissions(folder, fs::perms::owner_all, ec);
+    }
+    posix_spawn_file_actions_addopen(&files, 2, options_.serviceLog.empty() ? "/dev/null" : options_.serviceLog.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
     pid_t pid = 0;
     int rc = posix_spawn(&pid, argv[0], &files, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
@@ -183,12 +194,14 @@ void DesktopPush::EndInit() {
     if (!knownId.empty()) request["device_id"] = knownId;
     Run([this, body = request.dump()] {
         std::string userId, pushToken;
+        long long now = 0;
         if (EnsureService()) {
             Reply r = Request("/api/v1/devices", body);
             json answer = json::parse(r.body, nullptr, false);
             if (r.status == 200 && answer.is_object() && answer.value("id", "").size() && answer.value("push_token", "").size()) {
                 userId = answer["id"];
                 pushToken = answer["push_token"];
+                if (answer.contains("now") && answer["now"].is_number_integer()) now = answer["now"];
             } else {
                 Log::Warning("push: the push service refused to register this device (status " +
                              std::to_string(r.status) + "): " + r.body.substr(0, 200));
@@ -196,7 +209,10 @@ void DesktopPush::EndInit() {
         } else {
             Log::Warning("push: the push service at " + options_.host + " does not answer; no reminders this run");
         }
-        Complete([this, userId, pushToken] { Registered(userId, pushToken); });
+        Complete([this, userId, pushToken, now] {
+            shownSince_ = now;
+            Registered(userId, pushToken);
+        });
     });
 }
 
@@ -278,6 +294,33 @@ void DesktopPush::CheckInbox() {
     }
 }
 
+// While the game runs, the service is asked now and then which of this device's reminders it
+// showed; each is handed to the received handler once.
+void DesktopPush::CheckShown() {
+    if (!received_ || subscription_.userId.empty() || shownQueryRunning_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now < nextShownLook_) return;
+    nextShownLook_ = now + std::chrono::seconds(1);
+    shownQueryRunning_ = true;
+    std::string body = json{{"device_id", subscription_.userId}, {"since", shownSince_}}.dump();
+    Run([this, body] {
+        Reply r = Request("/api/v1/shown", body);
+        json answer = json::parse(r.body, nullptr, false);
+        Complete([this, ok = r.status == 200, answer] {
+            shownQueryRunning_ = false;
+            if (!ok || !answer.is_object() || !answer.contains("reminders") || !answer["reminders"].is_array()) return;
+            for (const json& item : answer["reminders"]) {
+                OpenedResult parsed;
+                std::string error;
+                if (!ParseOpenedReminder(item.dump(), parsed, error)) continue;
+                if (std::find(heard_.begin(), heard_.end(), parsed.notification.id) != heard_.end()) continue;
+                heard_.push_back(parsed.notification.id);
+                if (received_) received_(parsed.notification);
+            }
+        });
+    });
+}
+
 void DesktopPush::Poll() {
     std::vector<std::function<void()>> done;
     {
@@ -286,6 +329,7 @@ void DesktopPush::Poll() {
     }
     for (auto& d : done) d();
     CheckInbox();
+    CheckShown();
     if (initEnded_ && opened_) {
         while (!openedWaiting_.empty()) {
             OpenedResult r = std::move(openedWaiting_.front());

@@ -21,6 +21,7 @@ struct DesktopPushOptions {
     /// Starts the local service when it does not answer: the program and its arguments; empty
     /// when the game must not start one.
     std::vector<std::string> serviceCommand;
+    std::string serviceLog;    ///< where a service the game started writes its lines ("": nowhere)
 };
 
 /// A reminder file as the service hands it to the game; false with `error` set on a fault.
@@ -60,6 +61,7 @@ private:
     void Complete(std::function<void()> done);
     void Registered(const std::string& userId, const std::string& pushToken);
     void CheckInbox();
+    void CheckShown();
     void Verbose(const std::string& line) const;
 
     DesktopPushOptions options_;
@@ -76,7 +78,10 @@ private:
     std::vector<std::function<void(const StateChanges<EmailSubscriptionState>&)>> emailObservers_;
     std::vector<IdsCallback> waitingForIds_;
     std::deque<OpenedResult> openedWaiting_;
-    std::chrono::steady_clock::time_point nextInboxLook_{};
+    std::chrono::steady_clock::time_point nextInboxLook_{}, nextShownLook_{};
+    long long shownSince_ = 0;  ///< the service's time at registration: reminders shown from then on
+    bool shownQueryRunning_ = false;
+    std::vector<std::string> heard_;  ///< reminders already handed to the received handler
 
     // The worker and what it hands back.
     std::thread worker_;

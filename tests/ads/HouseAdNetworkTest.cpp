@@ -9,6 +9,7 @@
 #include "app/UiRobot.h"
 #include "engine/core/Settings.h"
 #include "engine/render/ImageCodec.h"
+#include "engine/ui/Widgets.h"
 #include "services/ads/desktop/DesktopNetworks.h"
 #include "tests/ads/AdsFixture.h"
 #include "tests/support/LoopbackServer.h"
@@ -126,11 +127,28 @@ TEST_F(HouseAdNetworkTest, AnInterstitialLoadsShowsOverTheGameAndClosesAfterThre
     EXPECT_TRUE(closed);
     EXPECT_FALSE(HouseAdOverlay::Showing());
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
-    RunFramesUntil([&] { return Requested("/track/interstitial/closeLinear") > 0; }, 5);
+    RunFramesUntil([&] { return Requested("track.txt?ad=interstitial&e=closeLinear") > 0; }, 5);
     for (const char* event : {"impression", "start", "skip", "closeLinear"})
-        EXPECT_EQ(Requested(std::string("/network1/track/interstitial/") + event), 1) << event;
-    EXPECT_EQ(Requested("/track/interstitial/complete"), 0) << "closed before its end";
+        EXPECT_EQ(Requested(std::string("/network1/track.txt?ad=interstitial&e=") + event), 1) << event;
+    EXPECT_EQ(Requested("ad=interstitial&e=complete"), 0) << "closed before its end";
     EXPECT_FALSE(n1->IsInterstitialReady()) << "an ad shows once";
+}
+
+TEST_F(HouseAdNetworkTest, ThePauseStateHoldsTheCountdownOfNetwork1sAd) {
+    auto n1 = Network1From(server.Url("/network1"));
+    RunFramesUntil([&] { return Answered(); }, 5);
+    ASSERT_TRUE(ready) << failure;
+    n1->ShowInterstitial();
+    testsupport::StepSeconds(1);
+    n1->OnApplicationPause(true);
+    testsupport::StepSeconds(10);
+    auto* countdown = engine::GameObject::Find("AdCountdown")->GetComponent<engine::Text>();
+    EXPECT_EQ(countdown->text, "Ad ends in 5");
+    EXPECT_FALSE(Pressable("AdCloseBtn")) << "the 3 s before it may close wait too";
+    n1->OnApplicationPause(false);
+    testsupport::StepSeconds(2.5);
+    EXPECT_TRUE(Pressable("AdCloseBtn"));
+    EXPECT_EQ(countdown->text, "Ad ends in 3");
 }
 
 struct FailCase {
@@ -239,9 +257,9 @@ TEST_F(HouseAdSessionTest, ARewardedVideoPaysWhenItsCountdownEnds) {
     EXPECT_FALSE(HouseAdOverlay::Showing()) << "it closes by itself after the reward";
     EXPECT_EQ(Coins(), 50);
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
-    RunFramesUntil([&] { return Requested("/network2/track/rewarded/closeLinear") > 0; }, 5);
-    EXPECT_EQ(Requested("/network2/track/rewarded/complete"), 1);
-    EXPECT_EQ(Requested("/network2/track/rewarded/skip"), 0);
+    RunFramesUntil([&] { return Requested("/network2/track.txt?ad=rewarded&e=closeLinear") > 0; }, 5);
+    EXPECT_EQ(Requested("/network2/track.txt?ad=rewarded&e=complete"), 1);
+    EXPECT_EQ(Requested("/network2/track.txt?ad=rewarded&e=skip"), 0);
     RunFramesUntil([&] { return Requested("/network2/rewarded.xml") == 2; }, 5);
     EXPECT_EQ(Requested("/network2/rewarded.xml"), 2) << "the next video loads at once";
 }

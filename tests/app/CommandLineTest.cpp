@@ -108,6 +108,7 @@ TEST_F(CommandLineTest, ScriptLinesThatCannotBeRunFailWithTheirLine) {
                           Case{"screenshot menu.png\n", "s.txt:1: expected the game window for a screenshot"},
                           Case{"wait real 0.5\nhold Space 0.5\nwait 0.1\nexpect log LoadFirstScene\nexpect scene Nowhere\n",
                                "s.txt:5: expected scene Nowhere"},
+                          Case{"load Moon\n", "s.txt:1: expected a scene named \"Moon\""},
                           Case{"wait log Nothing like this\n", "s.txt:1: expected a log line containing \"Nothing like this\" within 120 s"},
                           Case{"focus sideways\n", "s.txt:1: expected focus up, down, left, right, next or previous"},
                           // The start scene's loading cover: nothing to focus yet.

@@ -212,6 +212,49 @@ TEST_F(LifecycleTest, WorldPlaceFollowsEveryChangeAbove) {
     EXPECT_EQ(c->transform->Version(), before);
 }
 
+/// Switches another component off and on again from its Update, or off only.
+class Switcher : public Component {
+public:
+    Component* target = nullptr;
+    bool backOn = true;
+    void Update() override {
+        if (!target) return;
+        target->SetEnabled(false);
+        if (backOn) target->SetEnabled(true);
+        target = nullptr;
+    }
+};
+
+TEST_F(LifecycleTest, UpdatesReachTheComponentsEnabledWhenThePassBeganInTheirOrder) {
+    // Three probes, a switcher between them, and plenty of components with nothing to do.
+    GameObject* o = GameObject::Create("Host");
+    o->AddComponent<Probe>("first");
+    auto* switcher = o->AddComponent<Switcher>();
+    auto* second = o->AddComponent<Probe>("second");
+    auto* third = o->AddComponent<Probe>("third");
+    for (int i = 0; i < 50; ++i) GameObject::Create("Idle")->AddComponent<Component>();
+    StepFrames(1);
+
+    // Off and on again inside the pass: like a newly enabled one, it waits for the next frame.
+    journal.clear();
+    switcher->target = second;
+    StepFrames(1);
+    std::vector<std::string> updates;
+    for (const std::string& line : journal)
+        if (line.ends_with(":Update")) updates.push_back(line);
+    EXPECT_EQ(updates, (std::vector<std::string>{"first:Update", "third:Update"}));
+
+    // Off for good: no more calls; the others go on in their order.
+    journal.clear();
+    switcher->target = third;
+    switcher->backOn = false;
+    StepFrames(2);
+    updates.clear();
+    for (const std::string& line : journal)
+        if (line.ends_with(":Update")) updates.push_back(line);
+    EXPECT_EQ(updates, (std::vector<std::string>{"first:Update", "second:Update", "first:Update", "second:Update"}));
+}
+
 TEST(EulerAngles, ReportedFrom0To360) {
     struct Case { Vec3 in, out; };
     for (Case c : {Case{{0, -90, 0}, {0, 270, 0}}, Case{{10, 20, 30}, {10, 20, 30}}, Case{{-10, 0, 0}, {350, 0, 0}},

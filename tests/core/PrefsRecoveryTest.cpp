@@ -3,6 +3,7 @@
 // uncommitted frame opens as it is; only when the backup is damaged too does a fresh store start;
 // and reading the store for a dump changes nothing on disk.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -195,6 +196,18 @@ TEST_F(PrefsRecoveryTest, EachGoodOpenMakesANewBackupGeneration) {
     // A single self-contained file: no -wal of its own to lose.
     EXPECT_FALSE(fs::exists(db + ".bak-wal"));
     EXPECT_EQ(FileBytes(db + ".bak").substr(18, 2), std::string("\x01\x01", 2));
+}
+
+TEST_F(PrefsRecoveryTest, WithoutATemporaryFolderTheCheckRunsInTheDataFolderAndLeavesNothing) {
+    const char* old = std::getenv("TMPDIR");
+    std::string saved = old ? old : "";
+    setenv("TMPDIR", (dir + "/no-such-folder").c_str(), 1);
+    bool opened = Prefs::Open(dir);
+    if (old) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+    ASSERT_TRUE(opened) << LoggedErrors();
+    EXPECT_EQ(Prefs::GetInt("SessionCount"), 2);
+    EXPECT_TRUE(Named("dinohaul-prefs-").empty());
 }
 
 TEST_F(PrefsRecoveryTest, ReadingForADumpChangesNothingOnDisk) {

@@ -137,7 +137,7 @@ TEST_F(NotificationSchedulingTest, ThePayloadKeepsItsKeyOrderAndTheEnglishUtcDat
               R"("send_after":"Monday, 15 June 2009 20:45:30"})");
 }
 
-TEST_F(NotificationSchedulingTest, ATestReminderArrivesSecondsFromNowAndMovesTheListOn) {
+TEST_F(NotificationSchedulingTest, ATestReminderArrivesSecondsFromNowMovesTheListOnAndReachesTheRunningGame) {
     controller = MakeController();
     controller->initPushWithDisID("test-app", "");
     ASSERT_TRUE(PumpUntil([&] { return RunEnded(); }));
@@ -151,6 +151,14 @@ TEST_F(NotificationSchedulingTest, ATestReminderArrivesSecondsFromNowAndMovesThe
     testsupport::PushServiceProcess::WriteClock(clockFile, kNow + 30);
     ASSERT_EQ(service.Shown(1).size(), 1u);
     EXPECT_NE(service.Shown()[0].find("50 coins wait in the yard"), std::string::npos);
+    // The running game hears of it, once, and credits nothing for it.
+    ASSERT_TRUE(PumpUntil([] { return engine::Log::Contains("GameControllerExample:HandleNotificationReceived: 50 coins wait in the yard"); }));
+    EXPECT_TRUE(Logged(R"([HandleNotificationReceived] message 50 coins wait in the yard, additionalData: {"coins":"50"})"));
+    PumpUntil([] { return false; }, 1.5);
+    int heard = 0;
+    for (const auto& line : engine::Log::Captured()) heard += line.text.rfind("GameControllerExample:HandleNotificationReceived", 0) == 0;
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(Prefs::GetInt("TotalCoins"), 0);
 }
 
 TEST_F(NotificationSchedulingTest, TheBuiltInIdentifiersFollowTheCategory) {

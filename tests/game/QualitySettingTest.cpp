@@ -34,6 +34,7 @@ protected:
     void TearDown() override {
         QualitySetting::realFrames = false;
         RenderSettings::quality = RenderQuality::Low;
+        RenderSettings::resolutionScale = 1;
         Settings::Clear();
         GameHarness::TearDown();
     }

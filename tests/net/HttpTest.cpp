@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/net/Http.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/LoopbackServer.h"
 
 using engine::Http;
@@ -243,6 +245,27 @@ TEST_F(HttpTest, AHugeBodyIsCutOffAtItsCapWhileItArrives) {
     }
     HttpResponse picture = Fetch([&] { return Http::GetPicture(server.Url("/huge-chunked")); });
     EXPECT_NE(picture.error.find("larger than 8388608 bytes"), std::string::npos) << picture.error;
+}
+
+TEST_F(HttpTest, AnHttpsServerWhoseCertificateNobodyVouchesForIsRefused) {
+    // A self-signed certificate for 127.0.0.1, made for this test with the openssl tool.
+    testsupport::TempDir keys;
+    const std::string cert = keys.path + "/cert.pem", key = keys.path + "/key.pem";
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
+                             " -out " + cert + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "openssl could not make a certificate";
+    httplib::SSLServer tls(cert.c_str(), key.c_str());
+    tls.Get("/doc.xml", [](const httplib::Request&, httplib::Response& res) { res.set_content("<secret/>", "text/xml"); });
+    const int port = tls.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { tls.listen_after_bind(); });
+    while (!tls.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    HttpResponse r = Fetch([&] { return Http::Get("https://127.0.0.1:" + std::to_string(port) + "/doc.xml", Quick()); });
+    tls.stop();
+    serving.join();
+    EXPECT_FALSE(r.Ok());
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_NE(r.error.find("certificate"), std::string::npos) << r.error;
 }
 
 TEST_F(HttpTest, NoServerIsAnError) {

@@ -1,5 +1,7 @@
-// Sun shadows on both contexts: a pillar standing on lit ground throws a dark patch on the side the sun's
-// direction puts it, and none at low quality; the ground on the sunny side stays as bright either way.
+// The picture qualities on both contexts. Sun shadows: a pillar standing on lit ground throws a dark patch
+// on the side the sun's direction puts it, and none at low quality; the ground on the sunny side stays as
+// bright either way. Low quality's reduced resolution: the world still fills the window, stretched, and the
+// interface is drawn sharp over it.
 #include <gtest/gtest.h>
 
 #include "PixelFixture.h"
@@ -80,5 +82,49 @@ INSTANTIATE_TEST_SUITE_P(Qualities, ShadowPixelTest,
                          [](const auto& info) {
                              return std::string(info.param.es ? "Es" : "Gl") + engine::QualityName(info.param.quality);
                          });
+
+class ReducedResolutionTest : public ShadowPixelTest {
+protected:
+    void TearDown() override {
+        engine::RenderSettings::resolutionScale = 1;
+        ShadowPixelTest::TearDown();
+    }
+};
+
+TEST_P(ReducedResolutionTest, WorldFillsTheWindowAndTheInterfaceStaysSharp) {
+    engine::RenderSettings::resolutionScale = 0.5f;
+    engine::Camera* camera = AddCamera({0, 0, -5}, {0, 0, 0});
+    camera->clearFlags = engine::ClearMode::Colour;
+    camera->backgroundColor = {0, 0, 1, 1};
+    auto red = engine::Material::Coloured({1, 0, 0, 1});
+    red->unlit = true;
+    engine::GameObject::Create("Box")->AddComponent<engine::MeshRenderer>(
+        std::make_shared<engine::Mesh>(engine::MeshBuilder::Box({2, 2, 2})), red);
+    system->SetUiPass([](engine::UiDrawList& list, int, int) {
+        engine::UiRectItem line;
+        line.rect = {10, 10, 1, 40};  // one pixel wide: a stretched interface would smear it
+        line.colour = {1, 1, 1, 1};
+        list.Add(line);
+    });
+    const engine::Bitmap frame = Frame();
+    ASSERT_EQ(frame.Width(), GlTestContext::width);
+    const glm::ivec2 middle = PixelOf(*camera, {0, 0, -1});
+    EXPECT_TRUE(rendertest::Near(frame, middle.x, middle.y, {1, 0, 0})) << Describe(frame, middle.x, middle.y);
+    const int w = GlTestContext::width, h = GlTestContext::height;
+    for (glm::ivec2 corner : {glm::ivec2(3, h - 3), glm::ivec2(w - 3, 3), glm::ivec2(w - 3, h - 3)})
+        EXPECT_TRUE(rendertest::Near(frame, corner.x, corner.y, {0, 0, 1})) << Describe(frame, corner.x, corner.y);
+    // Stretched from half the size, the box's sides blend over a couple of pixels (drawn at full size, with no
+    // smoothing, they would step straight from red to blue).
+    int blended = 0;
+    for (int x = 0; x < w; ++x)
+        blended += !rendertest::Near(frame, x, middle.y, {1, 0, 0}, 0.1f) && !rendertest::Near(frame, x, middle.y, {0, 0, 1}, 0.1f);
+    EXPECT_GE(blended, 2) << "the world was drawn at the window's own size";
+    EXPECT_TRUE(rendertest::Near(frame, 10, 30, {1, 1, 1})) << Describe(frame, 10, 30);
+    EXPECT_TRUE(rendertest::Near(frame, 11, 30, {0, 0, 1})) << Describe(frame, 11, 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, ReducedResolutionTest,
+                         ::testing::Values(Case{false, RenderQuality::Low, false}, Case{true, RenderQuality::Low, false}),
+                         [](const auto& info) { return std::string(info.param.es ? "Es" : "Gl"); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <string>
 #include <thread>
@@ -74,7 +75,14 @@ public:
         if (pid_ <= 0) return;
         ::kill(pid_, signal);
         int status = 0;
-        waitpid(pid_, &status, 0);
+        // A service that does not end within 5 s of SIGTERM is a fault the test reports, not a hang.
+        for (int i = 0; i < 500 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (waitpid(pid_, &status, WNOHANG) == 0) {
+            ADD_FAILURE() << "dinohaul-push did not stop on signal " << signal;
+            ::kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
         pid_ = -1;
     }
 

@@ -38,7 +38,7 @@ TEST_F(WebViewHelperTest, OnlyPagesOfTheConfigurationHostStayInTheView) {
     EXPECT_EQ(opened, std::vector<std::string>{"http://example.invalid/other"});
     // Another scheme goes there too, and its rules refuse it.
     Click("ftp");
-    ASSERT_TRUE(RunUntil([&] { return Logged("OpenURL refused a link that is not http, https or market: ftp://127.0.0.1/trucks.zip"); }));
+    ASSERT_TRUE(RunUntil([&] { return Logged("OpenURL refused a link (") && Logged("ftp://127.0.0.1/trucks.zip"); }));
     EXPECT_EQ(opened.size(), 1u);
     // A page of the same host loads in the view; the other site's frame it holds does not, and
     // opens nothing either, since the player did not follow a link to it.

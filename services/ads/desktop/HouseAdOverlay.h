@@ -47,7 +47,6 @@ public:
     void Click();
     /// The app went to the background: the countdown waits.
     void SetPaused(bool paused) { paused_ = paused; }
-    double Remaining() const { return remaining_; }
 
 private:
     void Build();
