@@ -127,8 +127,14 @@ TEST_F(HouseAdNetworkTest, AnInterstitialLoadsShowsOverTheGameAndClosesAfterThre
     EXPECT_TRUE(closed);
     EXPECT_FALSE(HouseAdOverlay::Showing());
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
-    RunFramesUntil([&] { return Requested("track.txt?ad=interstitial&e=closeLinear") > 0; }, 5);
-    for (const char* event : {"impression", "start", "skip", "closeLinear"})
+    // Fired and forgotten: they arrive in any order, so every one is awaited.
+    const char* events[] = {"impression", "start", "skip", "closeLinear"};
+    RunFramesUntil([&] {
+        for (const char* event : events)
+            if (Requested(std::string("/network1/track.txt?ad=interstitial&e=") + event) == 0) return false;
+        return true;
+    }, 5);
+    for (const char* event : events)
         EXPECT_EQ(Requested(std::string("/network1/track.txt?ad=interstitial&e=") + event), 1) << event;
     EXPECT_EQ(Requested("ad=interstitial&e=complete"), 0) << "closed before its end";
     EXPECT_FALSE(n1->IsInterstitialReady()) << "an ad shows once";
@@ -257,7 +263,11 @@ TEST_F(HouseAdSessionTest, ARewardedVideoPaysWhenItsCountdownEnds) {
     EXPECT_FALSE(HouseAdOverlay::Showing()) << "it closes by itself after the reward";
     EXPECT_EQ(Coins(), 50);
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
-    RunFramesUntil([&] { return Requested("/network2/track.txt?ad=rewarded&e=closeLinear") > 0; }, 5);
+    // Fired and forgotten, in any order: both are awaited.
+    RunFramesUntil([&] {
+        return Requested("/network2/track.txt?ad=rewarded&e=closeLinear") > 0 &&
+               Requested("/network2/track.txt?ad=rewarded&e=complete") > 0;
+    }, 5);
     EXPECT_EQ(Requested("/network2/track.txt?ad=rewarded&e=complete"), 1);
     EXPECT_EQ(Requested("/network2/track.txt?ad=rewarded&e=skip"), 0);
     RunFramesUntil([&] { return Requested("/network2/rewarded.xml") == 2; }, 5);
