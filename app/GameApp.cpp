@@ -252,7 +252,8 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (end.reason == LoopEnd::Reason::Quit) status = end.exitCode;
     if (script && end.reason == LoopEnd::Reason::TimeUp) {
-        err << options.script << ": the script was still running after " << limit << " s of game time\n";
+        // Frames, not the game's clock: an ad that holds the clock stalls a wait on game time.
+        err << script->Current() << ": the script was still running after " << limit << " s of frames\n";
         status = 1;
     }
     Shutdown();

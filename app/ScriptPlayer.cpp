@@ -179,6 +179,12 @@ ScriptPlayer::Status ScriptPlayer::Fail(const Line& line, const std::string& exp
     return Status::Failed;
 }
 
+std::string ScriptPlayer::Current() const {
+    if (next_ == 0) return name_;
+    const Line& line = lines_[next_ - 1];
+    return Str(name_, ":", line.number, ": ", line.verb, line.rest.empty() ? "" : " ", line.rest);
+}
+
 ScriptPlayer::Status ScriptPlayer::BeforeFrame(std::ostream& out) {
     if (!failure_.empty()) return Status::Failed;
     if (releasePending_) {

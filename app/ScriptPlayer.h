@@ -27,6 +27,8 @@ public:
     Status BeforeFrame(std::ostream& out);
     /// "FILE:LINE: expected ..., seen ..." once the script failed.
     const std::string& Failure() const { return failure_; }
+    /// "FILE:LINE: TEXT" of the line last begun (the one a stalled script waits on).
+    std::string Current() const;
 
 private:
     struct Line {

@@ -120,6 +120,11 @@ TEST_F(CommandLineTest, ScriptLinesThatCannotBeRunFailWithTheirLine) {
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+    // A script still running when the run's frames are spent names the line it waits on.
+    std::ofstream(work.path + "/s.txt") << "wait 0.5\nwait 5\nquit\n";
+    Result r = RunGame(work.path, {"--data-dir", Data(), "--seconds", "2", "--script", work.path + "/s.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("s.txt:2: wait 5: the script was still running after 2 s"), std::string::npos) << r.err;
 }
 
 TEST_F(CommandLineTest, BadArgumentsPrintTheUsageAndExitTwo) {

@@ -1,11 +1,14 @@
 // A new player's whole session played by the scripted player in the real game process, with a
-// configuration store and the push service on this machine and a reminder opened from the
-// desktop: every session operation once, the reminder's coins credited once across runs.
+// configuration store and its house-ad networks and the push service on this machine and a
+// reminder opened from the desktop: every session operation once, the reminder's coins credited
+// once across runs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "tests/support/GameHarness.h"
 #include "tests/support/GameProcess.h"
@@ -34,13 +37,17 @@ TEST(WholeSessionTest, EverySessionOperationOnceAndTheOpenedReminderCreditedOnce
 
     std::string reminder = tmp.path + "/reminder.json";
     std::ofstream(reminder) << R"({"id": "r-1", "body": "A free 50 coins wait for you in the truck yard.", "data": {"coins": "50"}})";
+    std::string storeUrl = "http://127.0.0.1:" + std::to_string(store.port);
     auto play = [&](const std::string& script) {
-        return testsupport::RunProcess(DINOHAUL_EXE,
-                                       {"--data-dir", tmp.path + "/player", "--config-host",
-                                        "http://127.0.0.1:" + std::to_string(store.port), "--push-host", push.Host(),
-                                        "--push-token-file", tmp.path + "/push/token", "--open-notification", reminder,
-                                        "--script", script},
-                                       tmp.path);
+        std::vector<std::string> args{"--data-dir", tmp.path + "/player", "--config-host", storeUrl, "--push-host",
+                                      push.Host(), "--push-token-file", tmp.path + "/push/token",
+                                      "--open-notification", reminder, "--script", script};
+        // The store's house-ad networks, so the interstitial and the rewarded video really play.
+        for (int n : {1, 2, 3}) {
+            args.push_back("--ad-host-" + std::to_string(n));
+            args.push_back(storeUrl + "/ads/network" + std::to_string(n));
+        }
+        return testsupport::RunProcess(DINOHAUL_EXE, args, tmp.path);
     };
     auto session = play(SCRIPT_DIR "/whole_session.txt");
     ASSERT_EQ(session.status, 0) << session.err.substr(session.err.size() > 3000 ? session.err.size() - 3000 : 0);
