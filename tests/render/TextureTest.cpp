@@ -77,7 +77,7 @@ std::vector<std::uint8_t> FileBytes(const std::string& path) {
 
 TEST(TextureTest, PicturesThatWouldOverrunTheDecoderOrClaimAHugeSizeAreRefused) {
     std::string error;
-    // Found by the picture fuzz target: a Huffman table of 257 codes, written past its end by stb.
+    // Found by the picture fuzz target: a Huffman table of 257 codes, which stb wrote past its end.
     const auto huffman = FileBytes(std::string(DINOHAUL_ROOT_DIR) + "/tests/fuzz/picture/crash-jpeg-huffman-overflow");
     ASSERT_FALSE(huffman.empty());
     EXPECT_FALSE(engine::ImageCodec::Decode(huffman, error));
