@@ -56,20 +56,27 @@ std::optional<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes, std::strin
     return image;
 }
 
-// The same stb copies a PNG's image data chunk by chunk into a buffer it grows on demand; an empty
-// chunk before any data hands memcpy a null buffer. Such a file (legal, never written by a real
-// encoder) is refused instead.
-bool PngStartsWithData(std::span<const std::uint8_t> b) {
+// The same stb copies a PNG's image data chunk by chunk into a buffer it grows to the size a
+// chunk claims before looking whether that much data is there (up to 2 GB for a few bytes), and
+// an empty chunk before any data hands memcpy a null buffer. A PNG with a chunk that runs past the
+// end of the file, or whose image data starts with an empty chunk, is refused instead.
+std::string PngProblem(std::span<const std::uint8_t> b) {
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (b.size() < 8 || !std::equal(signature, signature + 8, b.begin())) return true;  // not a PNG
+    if (b.size() < 8 || !std::equal(signature, signature + 8, b.begin())) return {};  // not a PNG
+    bool data = false;
     for (std::size_t pos = 8; pos + 8 <= b.size();) {
-        std::uint32_t length = (std::uint32_t(b[pos]) << 24) | (std::uint32_t(b[pos + 1]) << 16) |
-                               (std::uint32_t(b[pos + 2]) << 8) | b[pos + 3];
-        if (std::equal(b.begin() + pos + 4, b.begin() + pos + 8, "IDAT")) return length != 0;
-        if (length > b.size()) return true;  // cut short: stb stops here
-        pos += 12 + length;
+        std::uint64_t length = (std::uint64_t(b[pos]) << 24) | (std::uint64_t(b[pos + 1]) << 16) |
+                               (std::uint64_t(b[pos + 2]) << 8) | b[pos + 3];
+        auto type = b.begin() + static_cast<std::ptrdiff_t>(pos + 4);
+        if (std::equal(type, type + 4, "IEND")) return {};
+        if (pos + 12 + length > b.size()) return "a chunk of the PNG runs past the end of the file";
+        if (std::equal(type, type + 4, "IDAT")) {
+            if (!data && length == 0) return "the PNG's image data starts with an empty chunk";
+            data = true;
+        }
+        pos += 12 + static_cast<std::size_t>(length);
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -86,8 +93,8 @@ std::optional<Bitmap> ImageCodec::Decode(std::span<const std::uint8_t> bytes, st
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (!PngStartsWithData(bytes)) {
-        error = "cannot decode image: the PNG's image data starts with an empty chunk";
+    if (std::string problem = PngProblem(bytes); !problem.empty()) {
+        error = "cannot decode image: " + problem;
         return std::nullopt;
     }
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) return DecodeJpeg(bytes, error);
