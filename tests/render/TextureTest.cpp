@@ -83,6 +83,12 @@ TEST(TextureTest, PicturesThatWouldOverrunTheDecoderOrClaimAHugeSizeAreRefused) 
     EXPECT_FALSE(engine::ImageCodec::Decode(huffman, error));
     EXPECT_NE(error.find("Huffman table"), std::string::npos) << error;
 
+    // Found by the fuzz target too: a PNG chunk claiming 2 GB in a file of a few hundred bytes.
+    const auto chunk = FileBytes(std::string(DINOHAUL_ROOT_DIR) + "/tests/fuzz/picture/oom-png-chunk-longer-than-the-file");
+    ASSERT_FALSE(chunk.empty());
+    EXPECT_FALSE(engine::ImageCodec::Decode(chunk, error));
+    EXPECT_NE(error.find("runs past the end of the file"), std::string::npos) << error;
+
     // A PNG header that claims 16000 x 16000 pixels (1 GB decoded).
     std::vector<std::uint8_t> png = engine::ImageCodec::EncodePng(Bitmap(2, 2, glm::vec4(1)));
     png[16] = 0, png[17] = 0, png[18] = 0x3E, png[19] = 0x80;
