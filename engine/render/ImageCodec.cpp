@@ -9,9 +9,9 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
+#include <turbojpeg.h>
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -27,68 +27,56 @@ namespace {
 constexpr int maxImageSide = 8192;           ///< pixels
 constexpr long maxImagePixels = 4096L * 4096;  ///< a bigger picture is refused before it is decoded
 
-// The stb_image that Debian ships trusts a JPEG's Huffman table counts and writes past its tables
-// when they add up to more than 256 symbols; such a file is refused before stb sees it. Walks
-// the segments as a decoder does (entropy-coded data after each scan header skipped).
-bool JpegHuffmanTablesFit(std::span<const std::uint8_t> b) {
-    // stb takes any run of 0xFF bytes before the start-of-image marker.
-    std::size_t pos = 0;
-    while (pos < b.size() && b[pos] == 0xFF) ++pos;
-    if (pos == 0 || pos >= b.size() || b[pos] != 0xD8) return true;  // not a JPEG
-    ++pos;
-    while (pos + 1 < b.size()) {
-        if (b[pos] != 0xFF) {
-            ++pos;  // stray bytes: a decoder looks for the next marker
-            continue;
-        }
-        std::uint8_t marker = b[pos + 1];
-        if (marker == 0xFF) {
-            ++pos;  // fill byte
-            continue;
-        }
-        if (marker == 0xD8 || marker == 0x01 || marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7)) {
-            pos += 2;
-            continue;
-        }
-        if (marker == 0xD9) return true;
-        if (pos + 4 > b.size()) return true;
-        std::size_t length = (std::size_t(b[pos + 2]) << 8) | b[pos + 3];
-        std::size_t end = std::min(b.size(), pos + 2 + length);
-        if (marker == 0xC4) {
-            // As stb reads it: tables until the segment's stated length is used up, and every
-            // byte past the end of the data read as 0.
-            auto at = [&b](std::size_t i) -> std::size_t { return i < b.size() ? b[i] : 0; };
-            long left = static_cast<long>(length) - 2;
-            for (std::size_t t = pos + 4; left > 0;) {
-                std::size_t symbols = 0;
-                for (std::size_t i = 1; i <= 16; ++i) symbols += at(t + i);
-                if (symbols > 256) return false;
-                t += 17 + symbols;
-                left -= static_cast<long>(17 + symbols);
-            }
-        }
-        pos = std::max(end, pos + 2);
-        if (marker == 0xDA)
-            while (pos + 1 < b.size() && !(b[pos] == 0xFF && b[pos + 1] != 0 && !(b[pos + 1] >= 0xD0 && b[pos + 1] <= 0xD7)))
-                ++pos;
+// JPEG goes to libjpeg-turbo: the stb_image that Debian ships mishandles damaged JPEG files
+// (tables written past their end, oversized shifts), as the picture fuzz target found.
+std::optional<Bitmap> DecodeJpeg(std::span<const std::uint8_t> bytes, std::string& error) {
+    tjhandle decoder = tjInitDecompress();
+    if (!decoder) {
+        error = "cannot decode image: no JPEG decoder";
+        return std::nullopt;
     }
-    return true;
+    auto* data = const_cast<unsigned char*>(bytes.data());
+    const unsigned long size = static_cast<unsigned long>(bytes.size());
+    int width = 0, height = 0, subsampling = 0, colours = 0;
+    std::optional<Bitmap> image;
+    if (tjDecompressHeader3(decoder, data, size, &width, &height, &subsampling, &colours) != 0) {
+        error = Str("cannot decode image: ", tjGetErrorStr2(decoder));
+    } else if (width <= 0 || height <= 0 || width > maxImageSide || height > maxImageSide ||
+               long(width) * height > maxImagePixels) {
+        error = Str("cannot decode image: ", width, " x ", height, " pixels is more than this game shows");
+    } else {
+        image.emplace(width, height);
+        if (tjDecompress2(decoder, data, size, image->Pixels().data(), width, 0, height, TJPF_RGBA, 0) != 0 &&
+            tjGetErrorCode(decoder) == TJERR_FATAL) {
+            error = Str("cannot decode image: ", tjGetErrorStr2(decoder));
+            image.reset();
+        }
+    }
+    tjDestroy(decoder);
+    return image;
 }
 
-// The same stb copies a PNG's image data chunk by chunk into a buffer it grows on demand; an empty
-// chunk before any data hands memcpy a null buffer. Such a file (legal, never written by a real
-// encoder) is refused instead.
-bool PngStartsWithData(std::span<const std::uint8_t> b) {
+// The same stb copies a PNG's image data chunk by chunk into a buffer it grows to the size a
+// chunk claims before looking whether that much data is there (up to 2 GB for a few bytes), and
+// an empty chunk before any data hands memcpy a null buffer. A PNG with a chunk that runs past the
+// end of the file, or whose image data starts with an empty chunk, is refused instead.
+std::string PngProblem(std::span<const std::uint8_t> b) {
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (b.size() < 8 || !std::equal(signature, signature + 8, b.begin())) return true;  // not a PNG
+    if (b.size() < 8 || !std::equal(signature, signature + 8, b.begin())) return {};  // not a PNG
+    bool data = false;
     for (std::size_t pos = 8; pos + 8 <= b.size();) {
-        std::uint32_t length = (std::uint32_t(b[pos]) << 24) | (std::uint32_t(b[pos + 1]) << 16) |
-                               (std::uint32_t(b[pos + 2]) << 8) | b[pos + 3];
-        if (std::equal(b.begin() + pos + 4, b.begin() + pos + 8, "IDAT")) return length != 0;
-        if (length > b.size()) return true;  // cut short: stb stops here
-        pos += 12 + length;
+        std::uint64_t length = (std::uint64_t(b[pos]) << 24) | (std::uint64_t(b[pos + 1]) << 16) |
+                               (std::uint64_t(b[pos + 2]) << 8) | b[pos + 3];
+        auto type = b.begin() + static_cast<std::ptrdiff_t>(pos + 4);
+        if (std::equal(type, type + 4, "IEND")) return {};
+        if (pos + 12 + length > b.size()) return "a chunk of the PNG runs past the end of the file";
+        if (std::equal(type, type + 4, "IDAT")) {
+            if (!data && length == 0) return "the PNG's image data starts with an empty chunk";
+            data = true;
+        }
+        pos += 12 + static_cast<std::size_t>(length);
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -105,14 +93,11 @@ std::optional<Bitmap> ImageCodec::Decode(std::span<const std::uint8_t> bytes, st
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (!PngStartsWithData(bytes)) {
-        error = "cannot decode image: the PNG's image data starts with an empty chunk";
+    if (std::string problem = PngProblem(bytes); !problem.empty()) {
+        error = "cannot decode image: " + problem;
         return std::nullopt;
     }
-    if (!JpegHuffmanTablesFit(bytes)) {
-        error = "cannot decode image: a Huffman table of the JPEG holds more than 256 codes";
-        return std::nullopt;
-    }
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) return DecodeJpeg(bytes, error);
     // The size a picture claims is checked before decoding allocates for it.
     if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) &&
         (width > maxImageSide || height > maxImageSide || long(width) * height > maxImagePixels)) {

@@ -77,11 +77,17 @@ std::vector<std::uint8_t> FileBytes(const std::string& path) {
 
 TEST(TextureTest, PicturesThatWouldOverrunTheDecoderOrClaimAHugeSizeAreRefused) {
     std::string error;
-    // Found by the picture fuzz target: a Huffman table of 257 codes, written past its end by stb.
+    // Found by the picture fuzz target: a Huffman table of 257 codes, which stb wrote past its end.
     const auto huffman = FileBytes(std::string(DINOHAUL_ROOT_DIR) + "/tests/fuzz/picture/crash-jpeg-huffman-overflow");
     ASSERT_FALSE(huffman.empty());
     EXPECT_FALSE(engine::ImageCodec::Decode(huffman, error));
     EXPECT_NE(error.find("Huffman table"), std::string::npos) << error;
+
+    // Found by the fuzz target too: a PNG chunk claiming 2 GB in a file of a few hundred bytes.
+    const auto chunk = FileBytes(std::string(DINOHAUL_ROOT_DIR) + "/tests/fuzz/picture/oom-png-chunk-longer-than-the-file");
+    ASSERT_FALSE(chunk.empty());
+    EXPECT_FALSE(engine::ImageCodec::Decode(chunk, error));
+    EXPECT_NE(error.find("runs past the end of the file"), std::string::npos) << error;
 
     // A PNG header that claims 16000 x 16000 pixels (1 GB decoded).
     std::vector<std::uint8_t> png = engine::ImageCodec::EncodePng(Bitmap(2, 2, glm::vec4(1)));
