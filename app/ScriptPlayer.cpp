@@ -1,9 +1,11 @@
 #include "app/ScriptPlayer.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 #include "app/UiRobot.h"
 #include "engine/platform/WindowedLoop.h"
@@ -193,7 +195,12 @@ ScriptPlayer::Status ScriptPlayer::BeforeFrame(std::ostream& out) {
     }
     if (!waitForLog_.empty()) {
         if (!Log::Contains(waitForLog_)) {
-            if (Time::unscaledTime < waitUntil_) return Status::Running;
+            if (Time::unscaledTime < waitUntil_) {
+                // A headless run's frames would race through the wait before the downloads and
+                // services it waits for have had a moment: each frame of it gives them 1 ms.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return Status::Running;
+            }
             return Fail(lines_[next_ - 1], Str("a log line containing \"", waitForLog_, "\" within ", logWaitLimit, " s"), "none");
         }
         waitForLog_.clear();

@@ -4,6 +4,7 @@
 # and kept findings in tests/fuzz/<name>/ and grows a working corpus in build-fuzz/corpus/<name>.
 # A crash, leak, hang or runaway allocation is kept as tests/fuzz/<name>/<kind>-<hash>, which every
 # later run (and the suite's FuzzReplay tests) feeds the target again. Exits 1 when any is found.
+# FUZZ_SEED=N fixes libFuzzer's seed, so a short run walks the same inputs each time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
@@ -28,7 +29,7 @@ run() {
   local name=$1 corpus="$dir/corpus/$1"
   mkdir -p "$corpus"
   # Findings land beside the seeds; -rss_limit_mb and -timeout turn runaway memory and hangs into findings too.
-  "$dir/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  "$dir/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 ${FUZZ_SEED:+-seed="$FUZZ_SEED"} \
     -print_final_stats=1 -artifact_prefix="tests/fuzz/$name/" "$corpus" "tests/fuzz/$name" \
     >"$dir/logs/$name.log" 2>&1
 }

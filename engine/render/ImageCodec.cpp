@@ -75,6 +75,22 @@ bool JpegHuffmanTablesFit(std::span<const std::uint8_t> b) {
     return true;
 }
 
+// The same stb copies a PNG's image data chunk by chunk into a buffer it grows on demand; an empty
+// chunk before any data hands memcpy a null buffer. Such a file (legal, never written by a real
+// encoder) is refused instead.
+bool PngStartsWithData(std::span<const std::uint8_t> b) {
+    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (b.size() < 8 || !std::equal(signature, signature + 8, b.begin())) return true;  // not a PNG
+    for (std::size_t pos = 8; pos + 8 <= b.size();) {
+        std::uint32_t length = (std::uint32_t(b[pos]) << 24) | (std::uint32_t(b[pos + 1]) << 16) |
+                               (std::uint32_t(b[pos + 2]) << 8) | b[pos + 3];
+        if (std::equal(b.begin() + pos + 4, b.begin() + pos + 8, "IDAT")) return length != 0;
+        if (length > b.size()) return true;  // cut short: stb stops here
+        pos += 12 + length;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<Bitmap> ImageCodec::Decode(std::span<const std::uint8_t> bytes, std::string& error) {
@@ -89,6 +105,10 @@ std::optional<Bitmap> ImageCodec::Decode(std::span<const std::uint8_t> bytes, st
     int width = 0;
     int height = 0;
     int channels = 0;
+    if (!PngStartsWithData(bytes)) {
+        error = "cannot decode image: the PNG's image data starts with an empty chunk";
+        return std::nullopt;
+    }
     if (!JpegHuffmanTablesFit(bytes)) {
         error = "cannot decode image: a Huffman table of the JPEG holds more than 256 codes";
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiWalk.h"
 #include "engine/ui/Widgets.h"
@@ -135,11 +136,27 @@ bool FocusShortcuts::OnFocusMove(FocusDirection direction) {
     return true;
 }
 
+void ButtonShortcut::Update() {
+    bool asked = (key != KeyCode::None && Input::GetKeyDown(key)) ||
+                 (pad != GamepadButton::Count && Input::GetGamepadButtonDown(pad));
+    auto* button = GetComponent<Button>();
+    if (!asked || !button || !button->isActiveAndEnabled() || !button->interactable) return;
+    // Only what a finger could reach: not while a pop-up lies over it.
+    auto* rt = GetComponent<RectTransform>();
+    GameObject* hit = rt ? EventSystem::Instance().Raycast(rt->ScreenRect().Center()) : nullptr;
+    bool reachable = false;
+    for (Transform* t = hit ? hit->transform : nullptr; t && !reachable; t = t->Parent()) reachable = t == transform;
+    if (!reachable) return;
+    button->OnSubmit(true);
+    button->OnSubmit(false);
+}
+
 void UiFocus::Clear() {
     focused_.Reset();
     cover_.Reset();
     pressed_.Reset();
     visible_ = false;
+    placed_ = false;
     heldDirection_ = -1;
     heldFor_ = 0;
     stickDirection_ = -1;
@@ -149,6 +166,7 @@ Selectable* UiFocus::Focused() const { return focused_.Get(); }
 
 void UiFocus::SetFocus(Selectable* control) {
     focused_ = control;
+    placed_ = false;
     if (control) BringIntoView(*control);
 }
 
@@ -159,11 +177,15 @@ void UiFocus::Refresh() {
     bool samePage = layer.cover == cover_.Get();
     cover_ = layer.cover;
     Selectable* current = focused_.Get();
-    if (current && std::find(layer.controls.begin(), layer.controls.end(), current) != layer.controls.end()) return;
+    auto main = std::find_if(layer.controls.begin(), layer.controls.end(), [](Selectable* s) { return s->mainButton; });
+    bool present = current && std::find(layer.controls.begin(), layer.controls.end(), current) != layer.controls.end();
+    // A main button that shows up late (growing in after its page) takes over a focus the player
+    // has not moved yet.
+    if (present && !(placed_ && main != layer.controls.end() && *main != current)) return;
     focused_.Reset();
+    placed_ = true;
     if (layer.controls.empty()) return;
     // A page that opens keeps the scroll position its page set; only moving the focus scrolls.
-    auto main = std::find_if(layer.controls.begin(), layer.controls.end(), [](Selectable* s) { return s->mainButton; });
     if (main != layer.controls.end()) {
         focused_ = *main;
         return;
@@ -222,6 +244,7 @@ void UiFocus::Move(FocusDirection direction) {
     Refresh();
     Selectable* from = focused_.Get();
     if (!from) return;
+    placed_ = false;  // the player has the focus now
     for (Transform* t = from->transform; t; t = t->Parent())
         for (auto& c : t->gameObject->Components())
             if (auto* listener = dynamic_cast<FocusListener*>(c.get()); listener && c->isActiveAndEnabled())

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Input.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -33,6 +34,15 @@ class FocusShortcuts : public Component, public FocusListener {
 public:
     Ref<Button> left, right;
     bool OnFocusMove(FocusDirection direction) override;
+};
+
+/// Presses the button on its object when a key or a gamepad button goes down, while the button
+/// shows and takes presses: the pause and view buttons of the driving screen, whose arrows drive.
+class ButtonShortcut : public Component {
+public:
+    KeyCode key = KeyCode::None;
+    GamepadButton pad = GamepadButton::Count;  ///< Count: none
+    void Update() override;
 };
 
 class UiFocus {
@@ -71,6 +81,7 @@ private:
     Ref<Selectable> focused_;
     Ref<Graphic> cover_;  ///< the covering picture the candidates were above
     bool visible_ = false;
+    bool placed_ = false;  ///< the page put the focus where it is, not the player
     Ref<Selectable> pressed_;  ///< where the press key went down
     Vec2 lastCentre_{0};  ///< where the focused control was, for its neighbour to take over
     int heldDirection_ = -1;

@@ -129,7 +129,6 @@ void NotificationController::initPushWithDisID(const std::string& appID, const s
     services::push::PermissionSubscriptionState state = sdk->GetPermissionSubscriptionState();
     Log::Info(Str("pushState.subscriptionStatus.subscribed : ", Bool(state.subscriptionStatus.subscribed)));
     Log::Info("pushState.subscriptionStatus.userId : " + state.subscriptionStatus.userId);
-    initialised_ = true;
     GetTimeNSetNotification();
 }
 

@@ -71,7 +71,6 @@ public:
 
 private:
     int StoredIndex() const;
-    bool initialised_ = false;
 };
 
 }  // namespace game

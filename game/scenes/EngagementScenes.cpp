@@ -92,7 +92,7 @@ void BuildSharePage(Transform* canvas) {
     page->Desc = ui::MakeText(panel->transform, "Desc", "Tell your friends about the dinosaur trucks!", 30, centre,
                               {0, 40}, {620, 90});
     Calling(ui::MakeButton(panel->transform, "ShareNowBtn", "Share", bottom, {0, 130}, {360, 84}, gold), page,
-            &SharePage::ShareClick);
+            &SharePage::ShareClick)->mainButton = true;
     page->CloseBtn = Calling(ui::MakeButton(panel->transform, "ShareCloseBtn", "X", topRight, {-45, -45}, {64, 64}, quiet),
                              page, &SharePage::Close)->gameObject;
 }
@@ -151,7 +151,7 @@ void BuildGamesServicePages(Transform* canvas) {
     ui::MakeText(panel->transform, "Desc", "Sign in to keep your achievements and best scores on this computer?", 30,
                  centre, {0, 30}, {600, 110});
     Calling(ui::MakeButton(panel->transform, "SignInAcceptBtn", "Sign in", bottom, {-140, 70}, {240, 80}, gold), pages,
-            &GamesServicePages::AcceptSignIn);
+            &GamesServicePages::AcceptSignIn)->mainButton = true;
     Calling(ui::MakeButton(panel->transform, "SignInCancelBtn", "Not now", bottom, {140, 70}, {240, 80}, quiet), pages,
             &GamesServicePages::CancelSignIn);
     pages->SignInDialog = dialog;

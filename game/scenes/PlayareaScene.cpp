@@ -18,6 +18,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/WeatherEffect.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/Widgets.h"
 #include "game/config/LCMoreGames.h"
 #include "game/content/LevelBuilder.h"
@@ -290,6 +291,12 @@ DrivingScreen BuildDrivingScreen(Scene& scene, GameManager* level) {
                                              Palette::orange);
     // The arrows and Space drive here; the keys and gamepad reach these two by their own buttons.
     screen.pause->navigable = screen.camera->navigable = false;
+    for (auto [button, key, pad] : {std::tuple{screen.pause, KeyCode::P, GamepadButton::Start},
+                                    std::tuple{screen.camera, KeyCode::C, GamepadButton::Y}}) {
+        auto* shortcut = button->gameObject->AddComponent<ButtonShortcut>();
+        shortcut->key = key;
+        shortcut->pad = pad;
+    }
     Ref<GameManager> target(level);
     screen.camera->onClick.Add([target] {
         if (target) target->CameraButtonClicked();

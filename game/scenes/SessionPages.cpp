@@ -71,6 +71,7 @@ void BuildExitPopUp(Transform* canvas) {
         if (target) target->YesClick();
     });
     Button* no = MenuWidgets::BigButton(frame->transform, "NoBtn", "PLAY ON", bottom, {130, 70}, {240, 84}, Palette::play);
+    no->mainButton = true;  // a controller's focus opens on staying, not on quitting
     no->onClick.Add([target] {
         if (target) target->NoClick();
     });

@@ -58,6 +58,17 @@ std::string Name(const char* label, const char* what) {
 
 std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100))) + "%"; }
 
+/// Keeps a switch's caption on what the game does: full screen also changes by F11.
+class SwitchCaption : public Component {
+public:
+    const char* key = nullptr;
+    std::vector<Ref<Text>> texts;
+    void Update() override {
+        const char* word = PlayerSettings::On(key) ? "ON" : "OFF";
+        if (!texts.empty() && texts.front() && texts.front()->text != word) Caption(texts, word);
+    }
+};
+
 }  // namespace
 
 void AddVolumeRow(Transform* column, const char* key, const char* label, float y) {
@@ -104,6 +115,9 @@ void AddSwitchRow(Transform* column, const char* key, const char* label, float y
         PlayerSettings::SetOn(key, on);
         Caption(texts, on ? "ON" : "OFF");
     });
+    auto* follow = button->gameObject->AddComponent<SwitchCaption>();
+    follow->key = key;
+    follow->texts = texts;
 }
 
 }  // namespace game

@@ -8,10 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <httplib.h>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/net/Http.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -79,68 +79,33 @@ bool ParseOpenedReminder(const std::string& text, OpenedResult& out, std::string
     return true;
 }
 
-DesktopPush::DesktopPush(DesktopPushOptions options) : options_(std::move(options)) {
-    worker_ = std::thread([this] {
-        std::unique_lock lock(mutex_);
-        while (true) {
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            auto job = std::move(jobs_.front());
-            jobs_.pop_front();
-            lock.unlock();
-            job();
-            lock.lock();
-        }
-    });
+DesktopPush::DesktopPush(DesktopPushOptions options) : options_(std::move(options)) {}
+
+DesktopPush::~DesktopPush() = default;  // transfers still running are cancelled with their requests
+
+void DesktopPush::Send(engine::HttpRequest request, std::function<void(const engine::HttpResponse&)> done) {
+    pending_.push_back({std::move(request), std::move(done)});
 }
 
-DesktopPush::~DesktopPush() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        jobs_.clear();
-    }
-    wake_.notify_all();
-    worker_.join();
+engine::HttpOptions DesktopPush::RequestOptions() const {
+    engine::HttpOptions o;
+    o.connectTimeout = 2;
+    o.deadline = 5;
+    std::string token = ReadSmallFile(options_.tokenFile, 256);
+    while (!token.empty() && (token.back() == '\n' || token.back() == '\r')) token.pop_back();
+    if (!token.empty() && Printable(token)) o.headers.push_back("Authorization: Bearer " + token);
+    return o;
 }
 
-void DesktopPush::Run(std::function<void()> job) {
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-    }
-    wake_.notify_all();
-}
-
-void DesktopPush::Complete(std::function<void()> done) {
-    std::lock_guard lock(mutex_);
-    done_.push_back(std::move(done));
+void DesktopPush::Post(const std::string& path, const std::string& body, std::function<void(const engine::HttpResponse&)> done) {
+    Send(engine::Http::PostJson(options_.host + path, body, RequestOptions()), std::move(done));
 }
 
 void DesktopPush::Verbose(const std::string& line) const {
     if (logLevel_ >= LogLevel::Verbose) Log::Info("push: " + line);
 }
 
-DesktopPush::Reply DesktopPush::Request(const std::string& path, const std::string& body) {
-    std::string token = ReadSmallFile(options_.tokenFile, 256);
-    while (!token.empty() && (token.back() == '\n' || token.back() == '\r')) token.pop_back();
-    httplib::Client client(options_.host);
-    client.set_connection_timeout(2);
-    client.set_read_timeout(5);
-    client.set_write_timeout(5);
-    httplib::Headers headers;
-    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-    auto res = client.Post(path, headers, body, "application/json");
-    if (!res) return {};
-    return {res->status, res->body};
-}
-
-// The local service answers /health; when it does not, start it (detached) and wait a moment.
-bool DesktopPush::EnsureService() {
-    httplib::Client client(options_.host);
-    client.set_connection_timeout(1);
-    if (auto res = client.Get("/health"); res && res->status == 200) return true;
-    if (options_.serviceCommand.empty()) return false;
+bool DesktopPush::StartService() {
     std::vector<std::string> args = options_.serviceCommand;
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -167,11 +132,46 @@ bool DesktopPush::EnsureService() {
     posix_spawnattr_destroy(&attr);
     if (rc != 0) return false;
     Log::Info("push: started the local push service " + args[0]);
-    for (int i = 0; i < 30; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (auto res = client.Get("/health"); res && res->status == 200) return true;
-    }
-    return false;
+    return true;
+}
+
+// The local service answers /health. When it does not, the game starts it (once) and looks
+// again every 0.1 s for 3 s; then the device is registered.
+void DesktopPush::ReachService(const std::string& registration, bool started, std::chrono::steady_clock::time_point giveUp) {
+    engine::HttpOptions quick;
+    quick.connectTimeout = 1;
+    quick.deadline = 2;
+    Send(engine::Http::Get(options_.host + "/health", quick),
+         [this, registration, started, giveUp](const engine::HttpResponse& r) mutable {
+             if (r.Ok()) return Register(registration);
+             auto now = std::chrono::steady_clock::now();
+             if (!started) {
+                 if (options_.serviceCommand.empty() || !StartService()) return Unreachable();
+                 started = true;
+                 giveUp = now + std::chrono::seconds(3);
+             } else if (now >= giveUp) {
+                 return Unreachable();
+             }
+             retryAt_ = now + std::chrono::milliseconds(100);
+             retry_ = [this, registration, giveUp] { ReachService(registration, true, giveUp); };
+         });
+}
+
+void DesktopPush::Unreachable() {
+    Log::Warning("push: the push service at " + options_.host + " does not answer; no reminders this run");
+    Registered("", "");
+}
+
+void DesktopPush::Register(const std::string& registration) {
+    Post("/api/v1/devices", registration, [this](const engine::HttpResponse& r) {
+        json answer = json::parse(r.body, nullptr, false);
+        if (!r.Ok() || !answer.is_object() || answer.value("id", "").empty() || answer.value("push_token", "").empty()) {
+            Log::Warning("push: the push service refused to register this device: " + (r.Ok() ? r.body.substr(0, 200) : r.error));
+            return Registered("", "");
+        }
+        if (answer.contains("now") && answer["now"].is_number_integer()) shownSince_ = answer["now"];
+        Registered(answer["id"], answer["push_token"]);
+    });
 }
 
 void DesktopPush::SetLogLevel(LogLevel deviceLog, LogLevel) { logLevel_ = deviceLog; }
@@ -192,28 +192,7 @@ void DesktopPush::EndInit() {
     }
     json request{{"app_id", appId_}};
     if (!knownId.empty()) request["device_id"] = knownId;
-    Run([this, body = request.dump()] {
-        std::string userId, pushToken;
-        long long now = 0;
-        if (EnsureService()) {
-            Reply r = Request("/api/v1/devices", body);
-            json answer = json::parse(r.body, nullptr, false);
-            if (r.status == 200 && answer.is_object() && answer.value("id", "").size() && answer.value("push_token", "").size()) {
-                userId = answer["id"];
-                pushToken = answer["push_token"];
-                if (answer.contains("now") && answer["now"].is_number_integer()) now = answer["now"];
-            } else {
-                Log::Warning("push: the push service refused to register this device (status " +
-                             std::to_string(r.status) + "): " + r.body.substr(0, 200));
-            }
-        } else {
-            Log::Warning("push: the push service at " + options_.host + " does not answer; no reminders this run");
-        }
-        Complete([this, userId, pushToken, now] {
-            shownSince_ = now;
-            Registered(userId, pushToken);
-        });
-    });
+    ReachService(request.dump(), false, {});
 }
 
 void DesktopPush::Registered(const std::string& userId, const std::string& pushToken) {
@@ -257,22 +236,22 @@ void DesktopPush::IdsAvailable(IdsCallback callback) {
     std::optional<std::string> token;
     if (!subscription_.pushToken.empty()) token = subscription_.pushToken;
     std::string userId = subscription_.userId;
-    Complete([callback = std::move(callback), userId, token] { callback(userId, token); });
+    later_.push_back([callback = std::move(callback), userId, token] { callback(userId, token); });
 }
 
 void DesktopPush::PostNotification(const Payload& payload, ResponseCallback onSuccess, ResponseCallback onFailure) {
     Verbose("post " + payload.dump());
-    Run([this, body = payload.dump(), onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)] {
-        Reply r = Request("/api/v1/notifications", body);
+    Post("/api/v1/notifications", payload.dump(), [onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](const engine::HttpResponse& r) {
         json answer = json::parse(r.body, nullptr, false);
-        if (!answer.is_object()) answer = json{{"errors", json::array({r.status ? r.body : "the push service does not answer"})}};
-        bool ok = r.status == 200;
-        Complete([ok, answer, onSuccess, onFailure] { ok ? onSuccess(answer) : onFailure(answer); });
+        if (!r.Ok()) return onFailure(json{{"errors", json::array({r.error})}});
+        onSuccess(answer.is_object() ? answer : json::object());
     });
 }
 
 void DesktopPush::ClearNotifications() {
-    Run([this] { Request("/api/v1/tray/clear", "{}"); });
+    Post("/api/v1/tray/clear", "{}", [](const engine::HttpResponse& r) {
+        if (!r.Ok()) Log::Warning("push: the notifications could not be cleared: " + r.error);
+    });
 }
 
 void DesktopPush::DeliverOpened(const OpenedResult& result) { openedWaiting_.push_back(result); }
@@ -303,31 +282,42 @@ void DesktopPush::CheckShown() {
     nextShownLook_ = now + std::chrono::seconds(1);
     shownQueryRunning_ = true;
     std::string body = json{{"device_id", subscription_.userId}, {"since", shownSince_}}.dump();
-    Run([this, body] {
-        Reply r = Request("/api/v1/shown", body);
+    Post("/api/v1/shown", body, [this](const engine::HttpResponse& r) {
+        shownQueryRunning_ = false;
         json answer = json::parse(r.body, nullptr, false);
-        Complete([this, ok = r.status == 200, answer] {
-            shownQueryRunning_ = false;
-            if (!ok || !answer.is_object() || !answer.contains("reminders") || !answer["reminders"].is_array()) return;
-            for (const json& item : answer["reminders"]) {
-                OpenedResult parsed;
-                std::string error;
-                if (!ParseOpenedReminder(item.dump(), parsed, error)) continue;
-                if (std::find(heard_.begin(), heard_.end(), parsed.notification.id) != heard_.end()) continue;
-                heard_.push_back(parsed.notification.id);
-                if (received_) received_(parsed.notification);
-            }
-        });
+        if (!r.Ok() || !answer.is_object() || !answer.contains("reminders") || !answer["reminders"].is_array()) return;
+        for (const json& item : answer["reminders"]) {
+            OpenedResult parsed;
+            std::string error;
+            if (!ParseOpenedReminder(item.dump(), parsed, error)) continue;
+            if (std::find(heard_.begin(), heard_.end(), parsed.notification.id) != heard_.end()) continue;
+            heard_.push_back(parsed.notification.id);
+            if (received_) received_(parsed.notification);
+        }
     });
 }
 
 void DesktopPush::Poll() {
-    std::vector<std::function<void()>> done;
-    {
-        std::lock_guard lock(mutex_);
-        done.swap(done_);
+    engine::HttpRequest::Poll();
+    // A handler may start new requests: the finished ones leave the list before it runs.
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (!it->request.Done()) {
+            ++it;
+            continue;
+        }
+        engine::HttpResponse response = it->request.await_resume();
+        auto done = std::move(it->done);
+        it = pending_.erase(it);
+        done(response);
     }
-    for (auto& d : done) d();
+    auto later = std::move(later_);
+    later_.clear();
+    for (auto& call : later) call();
+    if (retry_ && std::chrono::steady_clock::now() >= retryAt_) {
+        auto retry = std::move(retry_);
+        retry_ = nullptr;
+        retry();
+    }
     CheckInbox();
     CheckShown();
     if (initEnded_ && opened_) {

@@ -1,13 +1,13 @@
 // The push SDK of the desktop: talks HTTP to the local push service (dinohaul-push), starting it
-// when it is not running. Requests run on a worker thread; their callbacks, and reminders the
-// player opened, are delivered from Poll() on the game's thread.
+// when it is not running. Requests run on the engine's HTTP layer and advance in Poll(), which
+// also delivers their callbacks and the reminders the player opened, on the game's thread.
 #pragma once
 #include <chrono>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
-#include <thread>
+#include <list>
 #include <vector>
+
+#include "engine/net/Http.h"
 
 #include "services/push/PushSdk.h"
 
@@ -51,14 +51,17 @@ public:
     void DeliverOpened(const OpenedResult& result);
 
 private:
-    struct Reply {
-        int status = 0;  ///< 0 when the service could not be reached
-        std::string body;
+    struct Pending {
+        engine::HttpRequest request;
+        std::function<void(const engine::HttpResponse&)> done;
     };
-    Reply Request(const std::string& path, const std::string& body);
-    bool EnsureService();
-    void Run(std::function<void()> job);
-    void Complete(std::function<void()> done);
+    void Send(engine::HttpRequest request, std::function<void(const engine::HttpResponse&)> done);
+    void Post(const std::string& path, const std::string& body, std::function<void(const engine::HttpResponse&)> done);
+    engine::HttpOptions RequestOptions() const;
+    bool StartService();
+    void ReachService(const std::string& registration, bool started, std::chrono::steady_clock::time_point giveUp);
+    void Register(const std::string& registration);
+    void Unreachable();
     void Registered(const std::string& userId, const std::string& pushToken);
     void CheckInbox();
     void CheckShown();
@@ -83,13 +86,10 @@ private:
     bool shownQueryRunning_ = false;
     std::vector<std::string> heard_;  ///< reminders already handed to the received handler
 
-    // The worker and what it hands back.
-    std::thread worker_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
-    std::vector<std::function<void()>> done_;
-    bool stopping_ = false;
+    std::list<Pending> pending_;
+    std::vector<std::function<void()>> later_;  ///< callbacks due at the next Poll
+    std::function<void()> retry_;               ///< the next look for a service being started
+    std::chrono::steady_clock::time_point retryAt_{};
 };
 
 }  // namespace services::push

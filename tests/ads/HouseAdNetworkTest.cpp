@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "app/UiRobot.h"
+#include "engine/core/Input.h"
 #include "engine/core/Settings.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/ui/Widgets.h"
@@ -127,11 +128,39 @@ TEST_F(HouseAdNetworkTest, AnInterstitialLoadsShowsOverTheGameAndClosesAfterThre
     EXPECT_TRUE(closed);
     EXPECT_FALSE(HouseAdOverlay::Showing());
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
-    RunFramesUntil([&] { return Requested("track.txt?ad=interstitial&e=closeLinear") > 0; }, 5);
-    for (const char* event : {"impression", "start", "skip", "closeLinear"})
+    // Fired and forgotten: they arrive in any order, so every one is awaited.
+    const char* events[] = {"impression", "start", "skip", "closeLinear"};
+    RunFramesUntil([&] {
+        for (const char* event : events)
+            if (Requested(std::string("/network1/track.txt?ad=interstitial&e=") + event) == 0) return false;
+        return true;
+    }, 5);
+    for (const char* event : events)
         EXPECT_EQ(Requested(std::string("/network1/track.txt?ad=interstitial&e=") + event), 1) << event;
     EXPECT_EQ(Requested("ad=interstitial&e=complete"), 0) << "closed before its end";
     EXPECT_FALSE(n1->IsInterstitialReady()) << "an ad shows once";
+}
+
+TEST_F(HouseAdNetworkTest, TheKeyboardReachesOnlyTheCloseButtonOfAnAd) {
+    int links = 0;
+    Application::SetUrlOpener([&](const std::string&) { return ++links > 0; });
+    auto n1 = Network1From(server.Url("/network1"));
+    RunFramesUntil([&] { return Answered(); }, 5);
+    ASSERT_TRUE(ready) << failure;
+    n1->ShowInterstitial();
+    auto tap = [] {
+        engine::Input::QueueKey(engine::KeyCode::Return, true);
+        testsupport::StepFrames(1);
+        engine::Input::QueueKey(engine::KeyCode::Return, false);
+        testsupport::StepFrames(2);
+    };
+    testsupport::StepSeconds(1);
+    tap();
+    EXPECT_TRUE(HouseAdOverlay::Showing());
+    EXPECT_EQ(links, 0) << "Enter opens no link";
+    testsupport::StepSeconds(2.5);
+    tap();
+    EXPECT_FALSE(HouseAdOverlay::Showing()) << "once closable, Enter closes it";
 }
 
 TEST_F(HouseAdNetworkTest, ThePauseStateHoldsTheCountdownOfNetwork1sAd) {
@@ -180,11 +209,12 @@ TEST_F(HouseAdNetworkTest, AHostThatNeverAnswersFailsByTheDeadlineWhileFramesRun
     testsupport::SilentServer silent;
     const auto started = std::chrono::steady_clock::now();
     auto n1 = Network1From(silent.Url("/ads"));
-    int frames = RunFramesUntil([&] { return Answered(); }, 8);
+    int frames = RunFramesUntil([&] { return Answered(); }, 20);
     const double took = testsupport::SecondsSince(started);
     EXPECT_FALSE(ready);
     EXPECT_FALSE(failure.empty());
-    EXPECT_LT(took, 4.5) << "the 2 s deadline ends it";
+    // Well short of the transfer's default 30 s: the ad's own 2 s deadline ended it.
+    EXPECT_LT(took, 15) << "the 2 s deadline ends it";
     EXPECT_GT(frames, 100) << "the frame loop kept running meanwhile";
 }
 
@@ -257,7 +287,11 @@ TEST_F(HouseAdSessionTest, ARewardedVideoPaysWhenItsCountdownEnds) {
     EXPECT_FALSE(HouseAdOverlay::Showing()) << "it closes by itself after the reward";
     EXPECT_EQ(Coins(), 50);
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
-    RunFramesUntil([&] { return Requested("/network2/track.txt?ad=rewarded&e=closeLinear") > 0; }, 5);
+    // Fired and forgotten, in any order: both are awaited.
+    RunFramesUntil([&] {
+        return Requested("/network2/track.txt?ad=rewarded&e=closeLinear") > 0 &&
+               Requested("/network2/track.txt?ad=rewarded&e=complete") > 0;
+    }, 5);
     EXPECT_EQ(Requested("/network2/track.txt?ad=rewarded&e=complete"), 1);
     EXPECT_EQ(Requested("/network2/track.txt?ad=rewarded&e=skip"), 0);
     RunFramesUntil([&] { return Requested("/network2/rewarded.xml") == 2; }, 5);

@@ -51,7 +51,8 @@ TEST(WholeSessionTest, EverySessionOperationOnceAndTheOpenedReminderCreditedOnce
     // The player opens the same reminder again in a later run: no second credit.
     std::string again = tmp.path + "/again.txt";
     std::ofstream(again) << "wait log reminder r-1 was credited before\n"
-                            "wait 3\n"
+                            "wait log -------- CallToOpenMenuScene\n"
+                            "wait 1\n"
                             "expect scene MenuScene\n"
                             "quit\n";
     std::string coinsBefore;

@@ -234,6 +234,28 @@ TEST_F(LevelAidsTest, ALevelStartsInTheChosenViewAndSteersWithTheChosenScheme) {
     EXPECT_EQ(GameObject::Find("SteeringWheel"), nullptr);
 }
 
+TEST_F(LevelAidsTest, PAndTheGamepadsStartPauseYAndCSwitchTheView) {
+    Play(1);
+    RunUntil(3.5);
+    auto tap = [](engine::KeyCode key) {
+        engine::Input::QueueKey(key, true);
+        testsupport::StepFrames(1);
+        engine::Input::QueueKey(key, false);
+        testsupport::StepFrames(1);
+    };
+    engine::Input::QueueGamepadButton(engine::GamepadButton::Y, true);
+    testsupport::StepFrames(1);
+    engine::Input::QueueGamepadButton(engine::GamepadButton::Y, false);
+    testsupport::StepFrames(1);
+    EXPECT_EQ(Level().CamCount, 1);
+    tap(engine::KeyCode::C);
+    EXPECT_EQ(Level().CamCount, 0) << "back outside";
+    tap(engine::KeyCode::P);
+    EXPECT_TRUE(Showing(Level().PausePopup));
+    tap(engine::KeyCode::C);
+    EXPECT_EQ(Level().CamCount, 0) << "the pause page lies over the view button";
+}
+
 TEST(GhostFileTest, PosesSurviveTheRoundTripAndTwoMinutesStayUnderThirtyKilobytes) {
     GhostRun run;
     run.level = 7;

@@ -91,6 +91,9 @@ TEST_F(SettingsPageTest, EverySettingAppliesAtOnceAndIsKeptAcrossARestart) {
     EXPECT_FLOAT_EQ(engine::TextScale::factor, 1.2f);
     ASSERT_TRUE(Press("FullScreenBtn"));
     EXPECT_TRUE(engine::Screen::fullScreen);
+    engine::Screen::fullScreen = false;  // F11
+    testsupport::StepFrames(1);
+    EXPECT_EQ(Caption("FullScreenBtn"), "OFF") << "the switch shows what the screen does";
 
     // The file holds them all; the player's store holds none of them.
     std::ifstream in(file);

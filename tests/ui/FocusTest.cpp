@@ -124,6 +124,28 @@ TEST_F(FocusTest, APopUpKeepsTheFocusInsideAndThePageGetsItBackWhenItCloses) {
     (void)menu;
 }
 
+TEST_F(FocusTest, AMainButtonThatGrowsInLateStillTakesTheFocusUnlessThePlayerMovedIt) {
+    for (bool playerMoves : {false, true}) {
+        SCOPED_TRACE(playerMoves);
+        Focus().Clear();
+        GameObject* popUp = Canvas("Exit", 10);
+        ImageAt(popUp, "Veil", {0, 0}, {1280, 720}, {0, 0, 0, 0.5f});
+        int yes = 0, no = 0;
+        ButtonAt(popUp, "Yes", {-150, 0}, {200, 80}, &yes);
+        Button* stay = ButtonAt(popUp, "No", {150, 0}, {200, 80}, &no);
+        stay->mainButton = true;
+        stay->transform->SetLocalScale({0, 0, 1});  // still to grow in
+        Frame();
+        EXPECT_EQ(Focused(), "Yes");
+        if (playerMoves) Key(KeyCode::LeftArrow);
+        stay->transform->SetLocalScale({1, 1, 1});
+        Frame();
+        EXPECT_EQ(Focused(), playerMoves ? "Yes" : "No");
+        engine::Destroy(popUp);
+        Frame();
+    }
+}
+
 TEST_F(FocusTest, ButtonsThatTakeNoTouchesTakeNoFocus) {
     GameObject* canvas = Canvas();
     int clicks = 0;

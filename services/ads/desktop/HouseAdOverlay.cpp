@@ -68,7 +68,9 @@ void HouseAdOverlay::Build() {
     picture->sprite = spec_.picture;
     picture->preserveAspect = true;
     Ref<HouseAdOverlay> self(this);
-    creative->AddComponent<Button>()->onClick.Add([self] {
+    auto* link = creative->AddComponent<Button>();
+    link->navigable = false;  // a link opens only when the player points at it
+    link->onClick.Add([self] {
         if (self) self->Click();
     });
 
@@ -78,7 +80,9 @@ void HouseAdOverlay::Build() {
 
     GameObject* close = Rect(root, "AdCloseBtn", {1, 1}, {-80, -34}, {120, 52});
     close->AddComponent<Image>()->color = {0.2f, 0.2f, 0.22f, 0.9f};
-    close->AddComponent<Button>()->onClick.Add([self] {
+    auto* closer = close->AddComponent<Button>();
+    closer->mainButton = true;  // Enter or the gamepad's A close the ad once it may close
+    closer->onClick.Add([self] {
         if (self) self->Close();
     });
     Label(close->transform, "Text", "Close", 26, {0.5f, 0.5f}, {0, 0}, {120, 52})->raycastTarget = false;
