@@ -381,7 +381,7 @@ Transform* BuildPages(Scene& scene, GameManager* level, const std::vector<float>
     level->LC_CoinsText = ResultRow(complete.panel, "LC_CoinsText", "Coins earned", -364, 620);
     level->LC_TotalScoreText = ResultRow(complete.panel, "LC_TotalScoreText", "Balance", -418, 620);
     roll->source = level->LC_CoinsText;
-    Button* doubled = MenuWidgets::BigButton(complete.panel, "GetDoubleCoinsBtn", "DOUBLE COINS", bottom, {0, 150}, {400, 80},
+    Button* doubled = MenuWidgets::BigButton(complete.panel, "GetDoubleCoinsBtn", "DOUBLE COINS", bottom, {70, 150}, {360, 80},
                                              Palette::purple, Icon::Video);
     Dispatching(doubled, level);
     doubled->onClick.Add([target] {
@@ -389,7 +389,7 @@ Transform* BuildPages(Scene& scene, GameManager* level, const std::vector<float>
     });
     level->DoubleCoinsBtn = doubled->gameObject;
     Button* moreGames = Dispatching(
-        MenuWidgets::BigButton(complete.panel, "MoreGamesBtn", "GAMES", bottom, {-280, 160}, {170, 70}, Palette::orange, Icon::Games),
+        MenuWidgets::BigButton(complete.panel, "MoreGamesBtn", "GAMES", bottom, {-230, 150}, {190, 80}, Palette::orange, Icon::Games),
         level);
     moreGames->onClick.Add([] { LCMoreGames::Toggle(); });
     Dispatching(MenuWidgets::BigButton(complete.panel, "HomeBtn", "HOME", bottom, {-240, 62}, {210, 80}, Palette::red, Icon::Home),
