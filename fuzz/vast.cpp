@@ -1,12 +1,18 @@
 // A house ad's VAST document as an ad host serves it: any bytes give an ad, no fill, or a broken
 // document with a reason; an ad's links are absolute http(s) ones and its duration is in range.
-#include <cmath>
+#include <cctype>
+#include <string>
 
 #include "fuzz/FuzzInput.h"
 #include "services/ads/desktop/VastAd.h"
 
 namespace {
-bool Web(const std::string& link) { return link.rfind("http://", 0) == 0 || link.rfind("https://", 0) == 0; }
+// Schemes are case-blind ("Https://" is https); the link check downstream rebuilds the link.
+bool Web(const std::string& link) {
+    std::string head = link.substr(0, 8);
+    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
