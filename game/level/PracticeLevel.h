@@ -1,7 +1,7 @@
-// PLACEHOLDER content for the level scene until the game's content loaders provide the real
-// levels, trucks and cargo (SetLevelContentProvider): one straight practice road, used for every
-// level number, with two checkpoints, a finish and fail-zone ground beside it; a plain drivable
-// practice truck; one crate as the cargo.
+// The level scene's content when no content provider is installed (the game installs the levels,
+// trucks and cargo of assets/ with SetLevelContentProvider; some tests do not): one straight
+// practice road, used for every level number, with two checkpoints, a finish and fail-zone ground
+// beside it; a plain drivable practice truck; one crate as the cargo.
 #pragma once
 #include "game/level/LevelContent.h"
 

@@ -178,26 +178,26 @@ void HouseAdNetwork::Load(const std::shared_ptr<HouseAdSlot>& slot, const std::s
 bool HouseAdNetwork::Show(const std::shared_ptr<HouseAdSlot>& slot, bool rewarded, ShowEvents events) {
     if (!slot->Ready() || HouseAdOverlay::Showing()) return false;
     const VastAd ad = slot->ad_;
-    AdShowSpec spec;
-    spec.rewarded = rewarded;
-    spec.durationSeconds = ad.durationSeconds;
-    spec.picture = slot->picture_;
-    spec.label = std::string(rewarded ? "Rewarded video" : "Ad") + " \xC2\xB7 Network " + std::to_string(code_);
+    AdDisplay display;
+    display.rewarded = rewarded;
+    display.durationSeconds = ad.durationSeconds;
+    display.picture = slot->picture_;
+    display.label = std::string(rewarded ? "Rewarded video" : "Ad") + " \xC2\xB7 Network " + std::to_string(code_);
     auto links = [ad](const char* event) {
         auto found = ad.tracking.find(event);
         return found == ad.tracking.end() ? std::vector<std::string>{} : found->second;
     };
-    spec.onCountdownEnd = [links, events] {
+    display.onCountdownEnd = [links, events] {
         Track(links("complete"));
         if (events.onCountdownEnd) events.onCountdownEnd();
     };
-    spec.onClick = [ad, events] {
+    display.onClick = [ad, events] {
         if (ad.clickThrough.empty()) return;
         engine::Application::OpenURL(ad.clickThrough);
         if (events.onClick) events.onClick();
     };
     std::weak_ptr<HouseAdSlot> weak = slot;
-    spec.onClose = [weak, links, events](bool completed) {
+    display.onClose = [weak, links, events](bool completed) {
         if (!completed) Track(links("skip"));
         Track(links("close"));
         if (auto held = weak.lock()) {
@@ -206,14 +206,14 @@ bool HouseAdNetwork::Show(const std::shared_ptr<HouseAdSlot>& slot, bool rewarde
         }
         if (events.onClose) events.onClose(completed);
     };
-    HouseAdOverlay* overlay = HouseAdOverlay::Open(std::move(spec));
+    HouseAdOverlay* overlay = HouseAdOverlay::Open(std::move(display));
     if (!overlay) return false;
     overlay->SetPaused(paused_);
     slot->state_ = HouseAdSlot::State::Showing;
     slot->overlay_ = overlay;
-    std::erase_if(showing_, [](const auto& w) { return w.expired(); });
-    showing_.push_back(slot);
-    Log::Info("House ad (" + Name() + ") showing: " + ad.title);
+    std::erase_if(display_, [](const auto& w) { return w.expired(); });
+    display_.push_back(slot);
+    Log::Info("House ad (" + Name() + ") display: " + ad.title);
     Track(ad.impressions);
     Track(links("start"));
     return true;
@@ -221,7 +221,7 @@ bool HouseAdNetwork::Show(const std::shared_ptr<HouseAdSlot>& slot, bool rewarde
 
 void HouseAdNetwork::SetPaused(bool paused) {
     paused_ = paused;
-    for (const auto& weak : showing_)
+    for (const auto& weak : display_)
         if (auto slot = weak.lock(); slot && slot->overlay_) slot->overlay_->SetPaused(paused);
 }
 

@@ -40,13 +40,13 @@ Text* Label(Transform* parent, const std::string& name, const std::string& text,
 
 bool HouseAdOverlay::Showing() { return static_cast<bool>(Current()); }
 
-HouseAdOverlay* HouseAdOverlay::Open(AdShowSpec spec) {
+HouseAdOverlay* HouseAdOverlay::Open(AdDisplay display) {
     if (Showing()) return nullptr;
     GameObject* root = GameObject::Create("HouseAd");
     SceneManager::DontDestroyOnLoad(root);
     auto* overlay = root->AddComponent<HouseAdOverlay>();
-    overlay->spec_ = std::move(spec);
-    overlay->remaining_ = overlay->spec_.durationSeconds;
+    overlay->display_ = std::move(display);
+    overlay->remaining_ = overlay->display_.durationSeconds;
     overlay->heldTimeScale_ = Time::timeScale;
     Time::timeScale = 0;
     overlay->Build();
@@ -65,7 +65,7 @@ void HouseAdOverlay::Build() {
 
     GameObject* creative = Rect(root, "AdCreative", {0.5f, 0.5f}, {0, -20}, {1200, 600});
     auto* picture = creative->AddComponent<Image>();
-    picture->sprite = spec_.picture;
+    picture->sprite = display_.picture;
     picture->preserveAspect = true;
     Ref<HouseAdOverlay> self(this);
     auto* link = creative->AddComponent<Button>();
@@ -74,7 +74,7 @@ void HouseAdOverlay::Build() {
         if (self) self->Click();
     });
 
-    Label(root, "AdLabel", spec_.label, 26, {0, 1}, {190, -34}, {360, 44})->alignment = TextAnchor::MiddleLeft;
+    Label(root, "AdLabel", display_.label, 26, {0, 1}, {190, -34}, {360, 44})->alignment = TextAnchor::MiddleLeft;
     countdown_ = Label(root, "AdCountdown", "", 30, {1, 1}, {-330, -34}, {300, 44});
     countdown_->alignment = TextAnchor::MiddleRight;
 
@@ -87,14 +87,14 @@ void HouseAdOverlay::Build() {
     });
     Label(close->transform, "Text", "Close", 26, {0.5f, 0.5f}, {0, 0}, {120, 52})->raycastTarget = false;
     closeButton_ = close;
-    close->SetActive(spec_.rewarded);
+    close->SetActive(display_.rewarded);
     ShowCountdown();
 }
 
 void HouseAdOverlay::ShowCountdown() {
     if (!countdown_) return;
     int seconds = static_cast<int>(std::ceil(std::max(0.0, remaining_)));
-    if (!spec_.rewarded) countdown_->text = remaining_ > 0 ? "Ad ends in " + std::to_string(seconds) : "";
+    if (!display_.rewarded) countdown_->text = remaining_ > 0 ? "Ad ends in " + std::to_string(seconds) : "";
     else countdown_->text = endedAt_ < 0 ? "Reward in " + std::to_string(seconds) : "Reward earned!";
 }
 
@@ -108,13 +108,13 @@ void HouseAdOverlay::Update() {
         if (remaining_ <= 0) {
             remaining_ = 0;
             endedAt_ = shown_;
-            if (spec_.onCountdownEnd) spec_.onCountdownEnd();
+            if (display_.onCountdownEnd) display_.onCountdownEnd();
         }
     }
-    if (!spec_.rewarded && shown_ >= closableAfter && closeButton_ && !closeButton_->activeSelf())
+    if (!display_.rewarded && shown_ >= closableAfter && closeButton_ && !closeButton_->activeSelf())
         closeButton_->SetActive(true);
     ShowCountdown();
-    if (spec_.rewarded && endedAt_ >= 0 && shown_ - endedAt_ >= endCardSeconds) Close();
+    if (display_.rewarded && endedAt_ >= 0 && shown_ - endedAt_ >= endCardSeconds) Close();
 }
 
 void HouseAdOverlay::LateUpdate() {
@@ -123,7 +123,7 @@ void HouseAdOverlay::LateUpdate() {
 }
 
 void HouseAdOverlay::Click() {
-    if (!closed_ && spec_.onClick) spec_.onClick();
+    if (!closed_ && display_.onClick) display_.onClick();
 }
 
 void HouseAdOverlay::Close() {
@@ -136,8 +136,8 @@ void HouseAdOverlay::Finish(bool completed) {
     Time::timeScale = heldTimeScale_;
     if (Current().Get() == this) Current() = nullptr;
     engine::Destroy(gameObject);
-    auto onClose = std::move(spec_.onClose);
-    spec_ = {};
+    auto onClose = std::move(display_.onClose);
+    display_ = {};
     if (onClose) onClose(completed);
 }
 

@@ -18,7 +18,7 @@ class Texture;
 
 namespace services::ads {
 
-struct AdShowSpec {
+struct AdDisplay {
     bool rewarded = false;
     double durationSeconds = 5;
     std::shared_ptr<engine::Texture> picture;
@@ -36,7 +36,7 @@ public:
     static constexpr int sortingOrder = 1000;   ///< above every page and pop-up
 
     /// Puts the ad on screen at once; null when another house ad is showing.
-    static HouseAdOverlay* Open(AdShowSpec spec);
+    static HouseAdOverlay* Open(AdDisplay display);
     static bool Showing();
 
     void Update() override;
@@ -53,7 +53,7 @@ private:
     void ShowCountdown();
     void Finish(bool completed);
 
-    AdShowSpec spec_;
+    AdDisplay display_;
     double shown_ = 0;      ///< s of real time on screen
     double remaining_ = 0;  ///< s of the countdown
     double endedAt_ = -1;   ///< s on screen when the countdown ended
