@@ -211,9 +211,9 @@ bool HouseAdNetwork::Show(const std::shared_ptr<HouseAdSlot>& slot, bool rewarde
     overlay->SetPaused(paused_);
     slot->state_ = HouseAdSlot::State::Showing;
     slot->overlay_ = overlay;
-    std::erase_if(display_, [](const auto& w) { return w.expired(); });
-    display_.push_back(slot);
-    Log::Info("House ad (" + Name() + ") display: " + ad.title);
+    std::erase_if(showing_, [](const auto& w) { return w.expired(); });
+    showing_.push_back(slot);
+    Log::Info("House ad (" + Name() + ") showing: " + ad.title);
     Track(ad.impressions);
     Track(links("start"));
     return true;
@@ -221,7 +221,7 @@ bool HouseAdNetwork::Show(const std::shared_ptr<HouseAdSlot>& slot, bool rewarde
 
 void HouseAdNetwork::SetPaused(bool paused) {
     paused_ = paused;
-    for (const auto& weak : display_)
+    for (const auto& weak : showing_)
         if (auto slot = weak.lock(); slot && slot->overlay_) slot->overlay_->SetPaused(paused);
 }
 
