@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bench/BenchGame.h"
 #include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
@@ -47,15 +48,11 @@ std::string LevelWithStones(int stones, bool grow) {
 void LoadLevelWithStones(benchmark::State& state, bool grow) {
     const int stones = static_cast<int>(state.range(0));
     const std::string text = LevelWithStones(stones, grow);
-    Engine::Reset();
-    game::GameContent::Install();
-    game::LevelContent content = game::CurrentLevelContent();
-    SceneManager::ClearBuild();
-    game::RegisterGameScenes();
-    EventSystem::Install();
-    PhysicsSystem::Install();
-    Prefs::SetInt("Tutorial", 1);
-    game::LevelSelectionHandler::LevelToLoad = 1;
+    game::LevelContent content;
+    bench::PrepareLevelScene(1, [&] {
+        game::GameContent::Install();
+        content = game::CurrentLevelContent();
+    });
     for (auto _ : state) {
         game::LevelDefinition level = game::LevelCatalog::Parse(text, "quarry.json", 1);
         // A level file holds at most 2,000 stones; beyond that the builder alone is measured.

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "bench/BenchGame.h"
 #include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -29,15 +30,10 @@ namespace {
 constexpr double frame = 1.0 / 60;
 
 void Begin(const benchmark::State& state) {
-    Engine::Reset();
-    if (state.range(0) == 1) game::GameContent::Install();
-    else game::SetLevelContentProvider(nullptr);
-    SceneManager::ClearBuild();
-    game::RegisterGameScenes();
-    EventSystem::Install();
-    PhysicsSystem::Install();
-    Prefs::SetInt("Tutorial", 1);
-    game::LevelSelectionHandler::LevelToLoad = 1;
+    bench::PrepareLevelScene(1, [&] {
+        if (state.range(0) == 1) game::GameContent::Install();
+        else game::SetLevelContentProvider(nullptr);
+    });
     game::LevelAutopilot::drive = state.range(0) == 1;
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "bench/BenchMain.h"
 #include "bench/BenchWindow.h"
 #include "engine/core/Engine.h"
@@ -51,13 +52,7 @@ void StartLevel(int level) {
     static bool contentRead = false;
     if (!contentRead) game::GameContent::Install();
     contentRead = true;
-    Engine::Reset();
-    SceneManager::ClearBuild();
-    game::RegisterGameScenes();
-    EventSystem::Install();
-    PhysicsSystem::Install();
-    Prefs::SetInt("Tutorial", 1);
-    game::LevelSelectionHandler::LevelToLoad = level;
+    bench::PrepareLevelScene(level, [] {});
     game::CarSelectionHandler::carIndex = 0;
     game::LevelAutopilot::drive = true;
     SceneManager::LoadScene("Playarea");
