@@ -7,6 +7,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiWalk.h"
@@ -16,47 +17,19 @@ namespace engine {
 
 namespace {
 
-struct Layer {
-    std::vector<Selectable*> controls;
-    Graphic* cover = nullptr;
-};
-
 bool CoversScreen(const Rect& r) {
     return r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= Screen::width - 0.5f && r.y + r.height >= Screen::height - 0.5f;
 }
 
-/// The picture a touch on the control lands on; a control whose picture takes no touches (a
-/// locked level icon) takes no focus either.
-Graphic* Face(const Selectable& control) {
-    if (auto* button = dynamic_cast<const Button*>(&control)) return button->TargetGraphic();
-    return control.GetComponent<Graphic>();
-}
-
-bool Reachable(const Selectable& control, const RectTransform& rt) {
+/// Whether the focus can reach a control now. `button` is the control as a button, when it is
+/// one: the picture a touch on it lands on is its target graphic. A control whose picture takes
+/// no touches (a locked level icon) takes no focus either.
+bool Reachable(const Selectable& control, const Button* button, const RectTransform& rt) {
     if (!control.enabled() || !control.interactable || !control.navigable) return false;
-    Graphic* face = Face(control);
+    Graphic* face = button ? button->TargetGraphic() : control.GetComponent<Graphic>();
     if (!face || !face->enabled() || !face->raycastTarget) return false;
     Rect r = rt.ScreenRect();
     return r.width > 0 && r.height > 0;
-}
-
-Layer Gather() {
-    Layer layer;
-    RectTransform::LayoutPass pass;
-    WalkInterface([&](GameObject& o, const Rect*) {
-        auto* rt = o.GetComponent<RectTransform>();
-        if (!rt) return;
-        for (auto& c : o.Components())
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->raycastTarget && CoversScreen(rt->ScreenRect())) {
-                // Whatever lies under a full-screen picture cannot be touched, so it cannot be focused.
-                layer.controls.clear();
-                layer.cover = g;
-                break;
-            }
-        for (auto& c : o.Components())
-            if (auto* s = dynamic_cast<Selectable*>(c.get()); s && Reachable(*s, *rt)) layer.controls.push_back(s);
-    });
-    return layer;
 }
 
 Rect RectOf(const Selectable& control) {
@@ -152,6 +125,9 @@ void ButtonShortcut::Update() {
 }
 
 void UiFocus::Clear() {
+    entries_.clear();
+    canvases_.clear();
+    indexed_ = 0;
     focused_.Reset();
     cover_.Reset();
     pressed_.Reset();
@@ -171,6 +147,44 @@ void UiFocus::SetFocus(Selectable* control) {
 }
 
 std::vector<Selectable*> UiFocus::Candidates() const { return Gather().controls; }
+
+void UiFocus::Index() const {
+    // A change of sorting order changes the drawing order without changing any object.
+    std::vector<Canvas*> canvases = Canvas::Active();
+    if (indexed_ == GameObject::StructureVersion() && canvases == canvases_) return;
+    ++walks_;
+    entries_.clear();
+    canvases_ = std::move(canvases);
+    WalkInterface([&](GameObject& o, const Rect*) {
+        auto* rt = o.GetComponent<RectTransform>();
+        if (!rt) return;
+        Entry entry{rt, {}, {}};
+        for (auto& c : o.Components()) {
+            if (auto* g = dynamic_cast<Graphic*>(c.get())) entry.pictures.push_back(g);
+            if (auto* s = dynamic_cast<Selectable*>(c.get())) entry.controls.emplace_back(s, dynamic_cast<Button*>(s));
+        }
+        if (!entry.pictures.empty() || !entry.controls.empty()) entries_.push_back(std::move(entry));
+    });
+    indexed_ = GameObject::StructureVersion();
+}
+
+UiFocus::Layer UiFocus::Gather() const {
+    Index();
+    Layer layer;
+    RectTransform::LayoutPass pass;
+    for (const Entry& e : entries_) {
+        for (Graphic* g : e.pictures)
+            if (g->enabled() && g->raycastTarget && CoversScreen(e.rect->ScreenRect())) {
+                // Whatever lies under a full-screen picture cannot be touched, so it cannot be focused.
+                layer.controls.clear();
+                layer.cover = g;
+                break;
+            }
+        for (auto [control, button] : e.controls)
+            if (Reachable(*control, button, *e.rect)) layer.controls.push_back(control);
+    }
+    return layer;
+}
 
 void UiFocus::Refresh() {
     Layer layer = Gather();

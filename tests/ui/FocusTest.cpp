@@ -1,6 +1,9 @@
 // The keyboard and gamepad focus: where it opens, how it moves, what presses, what keeps it in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/ui/UiFocus.h"
@@ -48,6 +51,9 @@ protected:
         return canvas;
     }
     int settings = 0, play = 0, options = 0, quit = 0;
+    Button* hidden = nullptr;
+    Button* tiny = nullptr;
+    engine::Image* veil = nullptr;
 };
 
 TEST_F(FocusTest, APageOpensOnItsMainButtonAndTheArrowsPadAndTabMoveAlongIt) {
@@ -247,6 +253,72 @@ TEST_F(FocusTest, ShortcutsPressTheirButtonsAndASliderStepsWithLeftAndRight) {
     // A touch on the track sets the value where it lands.
     Tap(Centre() + Vec2(100, 250));
     EXPECT_NEAR(slider->value(), 0.75f, 0.01f);
+}
+
+TEST_F(FocusTest, EveryChangeToThePageReachesTheFocusByTheNextFrameWithoutLookingThroughEverythingEachFrame) {
+    // Each case changes a settled menu once; by the next frame the focus sees the change, and
+    // the look through every object of the interface happens at most once for it.
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* canvas)> change;
+        std::vector<std::string> reachable;  ///< the candidates afterwards, by name, sorted
+    };
+    auto named = [](const char* name) { return GameObject::Find(name); };
+    const std::vector<Case> cases = {
+        {"nothing changes", [](GameObject*) {}, {"Options", "Play", "Quit", "Settings", "Stay"}},
+        {"a hidden button is shown", [&](GameObject*) { hidden->gameObject->SetActive(true); },
+         {"Later", "Options", "Play", "Quit", "Settings", "Stay"}},
+        {"a picture becomes a button",
+         [&](GameObject* canvas) { ImageAt(canvas, "Badge", {500, -300}, {80, 80})->gameObject->AddComponent<Button>(); },
+         {"Badge", "Options", "Play", "Quit", "Settings", "Stay"}},
+        {"a button is switched off", [&](GameObject*) { named("Options")->GetComponent<Button>()->interactable = false; },
+         {"Play", "Quit", "Settings", "Stay"}},
+        {"a button's picture stops taking touches",
+         [&](GameObject*) { named("Quit")->GetComponent<engine::Image>()->raycastTarget = false; },
+         {"Options", "Play", "Settings", "Stay"}},
+        {"a button's component is disabled", [&](GameObject*) { named("Quit")->GetComponent<Button>()->SetEnabled(false); },
+         {"Options", "Play", "Settings", "Stay"}},
+        {"a button is destroyed", [&](GameObject*) { engine::Destroy(named("Settings")); }, {"Options", "Play", "Quit", "Stay"}},
+        {"a button grows in from nothing", [&](GameObject*) { tiny->transform->SetLocalScale({1, 1, 1}); },
+         {"Options", "Play", "Quit", "Settings", "Stay", "Tiny"}},
+        {"a button's panel shrinks to nothing", [&](GameObject*) { named("Play")->GetComponent<engine::RectTransform>()->sizeDelta = {0, 0}; },
+         {"Options", "Quit", "Settings", "Stay"}},
+        {"a veil slides over the whole page", [&](GameObject*) { veil->transform->SetLocalPosition({0, 0, 0}); }, {"Stay"}},
+        {"the canvas below is raised over the veil's", [&](GameObject* canvas) {
+             veil->transform->SetLocalPosition({0, 0, 0});
+             canvas->GetComponent<engine::Canvas>()->sortingOrder = 20;
+         },
+         {"Options", "Play", "Quit", "Settings"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Focus().Clear();
+        GameObject* canvas = Menu();
+        hidden = ButtonAt(canvas, "Later", {500, 0}, {80, 80}, nullptr);
+        hidden->gameObject->SetActive(false);
+        tiny = ButtonAt(canvas, "Tiny", {500, 150}, {80, 80}, nullptr);
+        tiny->transform->SetLocalScale({0, 0, 1});
+        GameObject* popUp = Canvas("PopUp", 10);
+        veil = ImageAt(popUp, "Veil", {0, 800}, {1280, 720}, {0, 0, 0, 0.5f});  // waiting above the screen
+        ButtonAt(veil->gameObject, "Stay", {0, 0}, {200, 80}, nullptr);
+        Frame();
+        unsigned long long settled = Focus().InterfaceWalks();
+        for (int i = 0; i < 30; ++i) Frame();
+        EXPECT_EQ(Focus().InterfaceWalks(), settled) << "nothing changed, so nothing was looked through again";
+
+        c.change(canvas);
+        Frame();
+        std::vector<std::string> names;
+        for (engine::Selectable* s : Focus().Candidates()) names.push_back(s->gameObject->name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.reachable);
+        for (int i = 0; i < 30; ++i) Frame();
+        EXPECT_LE(Focus().InterfaceWalks(), settled + 1);
+
+        engine::Destroy(canvas);
+        engine::Destroy(popUp);
+        Frame();
+    }
 }
 
 }  // namespace
