@@ -163,6 +163,40 @@ TEST_F(HouseAdNetworkTest, TheKeyboardReachesOnlyTheCloseButtonOfAnAd) {
     EXPECT_FALSE(HouseAdOverlay::Showing()) << "once closable, Enter closes it";
 }
 
+/// Counts the frames in which the game sees the back key.
+class BackKeyWatcher : public engine::Component {
+public:
+    int seen = 0;
+    void Update() override { seen += engine::Input::BackPressed(); }
+};
+
+TEST_F(HouseAdNetworkTest, TheBackKeyGoesToTheAdAndNeverToTheGameUnderIt) {
+    auto n1 = Network1From(server.Url("/network1"));
+    RunFramesUntil([&] { return Answered(); }, 5);
+    ASSERT_TRUE(ready) << failure;
+    // One watcher updates before the ad in a frame and one after it.
+    auto* before = engine::GameObject::Create("Before")->AddComponent<BackKeyWatcher>();
+    n1->ShowInterstitial();
+    auto* after = engine::GameObject::Create("After")->AddComponent<BackKeyWatcher>();
+    auto back = [] {
+        engine::Input::QueueKey(engine::KeyCode::Escape, true);
+        testsupport::StepFrames(1);
+        engine::Input::QueueKey(engine::KeyCode::Escape, false);
+        testsupport::StepFrames(2);
+    };
+    testsupport::StepSeconds(1);
+    back();
+    EXPECT_TRUE(HouseAdOverlay::Showing()) << "not closable in its first 3 s";
+    testsupport::StepSeconds(2.5);
+    back();
+    EXPECT_FALSE(HouseAdOverlay::Showing()) << "once closable, back closes it";
+    EXPECT_EQ(before->seen, 0);
+    EXPECT_EQ(after->seen, 0) << "the press that closed the ad is not seen again in its frame";
+    back();
+    EXPECT_EQ(before->seen, 1) << "with the ad gone the game has its back key again";
+    EXPECT_EQ(after->seen, 1);
+}
+
 TEST_F(HouseAdNetworkTest, ThePauseStateHoldsTheCountdownOfNetwork1sAd) {
     auto n1 = Network1From(server.Url("/network1"));
     RunFramesUntil([&] { return Answered(); }, 5);
