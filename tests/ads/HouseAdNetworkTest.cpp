@@ -141,6 +141,14 @@ TEST_F(HouseAdNetworkTest, AnInterstitialLoadsShowsOverTheGameAndClosesAfterThre
     EXPECT_FALSE(n1->IsInterstitialReady()) << "an ad shows once";
 }
 
+/// Presses and lets go of a key, a frame apart.
+void TapKey(engine::KeyCode key) {
+    engine::Input::QueueKey(key, true);
+    testsupport::StepFrames(1);
+    engine::Input::QueueKey(key, false);
+    testsupport::StepFrames(2);
+}
+
 TEST_F(HouseAdNetworkTest, TheKeyboardReachesOnlyTheCloseButtonOfAnAd) {
     int links = 0;
     Application::SetUrlOpener([&](const std::string&) { return ++links > 0; });
@@ -148,12 +156,7 @@ TEST_F(HouseAdNetworkTest, TheKeyboardReachesOnlyTheCloseButtonOfAnAd) {
     RunFramesUntil([&] { return Answered(); }, 5);
     ASSERT_TRUE(ready) << failure;
     n1->ShowInterstitial();
-    auto tap = [] {
-        engine::Input::QueueKey(engine::KeyCode::Return, true);
-        testsupport::StepFrames(1);
-        engine::Input::QueueKey(engine::KeyCode::Return, false);
-        testsupport::StepFrames(2);
-    };
+    auto tap = [] { TapKey(engine::KeyCode::Return); };
     testsupport::StepSeconds(1);
     tap();
     EXPECT_TRUE(HouseAdOverlay::Showing());
@@ -178,12 +181,7 @@ TEST_F(HouseAdNetworkTest, TheBackKeyGoesToTheAdAndNeverToTheGameUnderIt) {
     auto* before = engine::GameObject::Create("Before")->AddComponent<BackKeyWatcher>();
     n1->ShowInterstitial();
     auto* after = engine::GameObject::Create("After")->AddComponent<BackKeyWatcher>();
-    auto back = [] {
-        engine::Input::QueueKey(engine::KeyCode::Escape, true);
-        testsupport::StepFrames(1);
-        engine::Input::QueueKey(engine::KeyCode::Escape, false);
-        testsupport::StepFrames(2);
-    };
+    auto back = [] { TapKey(engine::KeyCode::Escape); };
     testsupport::StepSeconds(1);
     back();
     EXPECT_TRUE(HouseAdOverlay::Showing()) << "not closable in its first 3 s";
