@@ -7,30 +7,13 @@
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiWalk.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
 
 namespace {
-
-bool CoversScreen(const Rect& r) {
-    return r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= Screen::width - 0.5f && r.y + r.height >= Screen::height - 0.5f;
-}
-
-/// Whether the focus can reach a control now. `button` is the control as a button, when it is
-/// one: the picture a touch on it lands on is its target graphic. A control whose picture takes
-/// no touches (a locked level icon) takes no focus either.
-bool Reachable(const Selectable& control, const Button* button, const RectTransform& rt) {
-    if (!control.enabled() || !control.interactable || !control.navigable) return false;
-    Graphic* face = button ? button->TargetGraphic() : control.GetComponent<Graphic>();
-    if (!face || !face->enabled() || !face->raycastTarget) return false;
-    Rect r = rt.ScreenRect();
-    return r.width > 0 && r.height > 0;
-}
 
 Rect RectOf(const Selectable& control) {
     auto* rt = control.GetComponent<RectTransform>();
@@ -125,9 +108,7 @@ void ButtonShortcut::Update() {
 }
 
 void UiFocus::Clear() {
-    entries_.clear();
-    canvases_.clear();
-    indexed_ = 0;
+    candidates_.Clear();
     focused_.Reset();
     cover_.Reset();
     pressed_.Reset();
@@ -148,46 +129,8 @@ void UiFocus::SetFocus(Selectable* control) {
 
 std::vector<Selectable*> UiFocus::Candidates() const { return Gather().controls; }
 
-void UiFocus::Index() const {
-    // A change of sorting order changes the drawing order without changing any object.
-    std::vector<Canvas*> canvases = Canvas::Active();
-    if (indexed_ == GameObject::StructureVersion() && canvases == canvases_) return;
-    ++walks_;
-    entries_.clear();
-    canvases_ = std::move(canvases);
-    WalkInterface([&](GameObject& o, const Rect*) {
-        auto* rt = o.GetComponent<RectTransform>();
-        if (!rt) return;
-        Entry entry{rt, {}, {}};
-        for (auto& c : o.Components()) {
-            if (auto* g = dynamic_cast<Graphic*>(c.get())) entry.pictures.push_back(g);
-            if (auto* s = dynamic_cast<Selectable*>(c.get())) entry.controls.emplace_back(s, dynamic_cast<Button*>(s));
-        }
-        if (!entry.pictures.empty() || !entry.controls.empty()) entries_.push_back(std::move(entry));
-    });
-    indexed_ = GameObject::StructureVersion();
-}
-
-UiFocus::Layer UiFocus::Gather() const {
-    Index();
-    Layer layer;
-    RectTransform::LayoutPass pass;
-    for (const Entry& e : entries_) {
-        for (Graphic* g : e.pictures)
-            if (g->enabled() && g->raycastTarget && CoversScreen(e.rect->ScreenRect())) {
-                // Whatever lies under a full-screen picture cannot be touched, so it cannot be focused.
-                layer.controls.clear();
-                layer.cover = g;
-                break;
-            }
-        for (auto [control, button] : e.controls)
-            if (Reachable(*control, button, *e.rect)) layer.controls.push_back(control);
-    }
-    return layer;
-}
-
 void UiFocus::Refresh() {
-    Layer layer = Gather();
+    FocusCandidates::Layer layer = Gather();
     bool samePage = layer.cover == cover_.Get();
     cover_ = layer.cover;
     Selectable* current = focused_.Get();

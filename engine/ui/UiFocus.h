@@ -11,13 +11,12 @@
 #include "engine/core/Input.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/ui/FocusCandidates.h"
 
 namespace engine {
 
 class Button;
-class Canvas;
 class Graphic;
-class RectTransform;
 class Selectable;
 
 enum class FocusDirection { Up, Down, Left, Right, Next, Previous };
@@ -78,17 +77,12 @@ public:
 
     /// How many times the focus has looked through every object of the interface: once at the
     /// start and again after each change to what the interface holds, not every frame.
-    unsigned long long InterfaceWalks() const { return walks_; }
+    unsigned long long InterfaceWalks() const { return candidates_.Walks(); }
 
 private:
-    struct Layer {
-        std::vector<Selectable*> controls;
-        Graphic* cover = nullptr;
-    };
-    /// The controls above the topmost covering picture, and that picture, as they stand now.
-    Layer Gather() const;
-    /// Lists the interface's pictures and controls in drawing order, when its objects changed.
-    void Index() const;
+    /// The controls the focus can reach now and the covering picture they lie above.
+    FocusCandidates::Layer Gather() const { return candidates_.Gather(); }
+
     /// Scrolls a row (a scroll view around the control) until the control is whole in view.
     void BringIntoView(Selectable& control);
 
@@ -102,18 +96,7 @@ private:
     float heldFor_ = 0;
     int stickDirection_ = -1;
 
-    // The interface's objects that hold pictures or controls, in drawing order, as they stood at
-    // GameObject::StructureVersion() `indexed_`. Their places, sizes and switches are read afresh
-    // on each look; only the walk through every object and its components is saved.
-    struct Entry {
-        RectTransform* rect;
-        std::vector<Graphic*> pictures;
-        std::vector<std::pair<Selectable*, Button*>> controls;  ///< the button when it is one
-    };
-    mutable std::vector<Entry> entries_;
-    mutable std::vector<Canvas*> canvases_;  ///< in drawing order
-    mutable unsigned long long indexed_ = 0;  ///< 0: not yet
-    mutable unsigned long long walks_ = 0;
+    mutable FocusCandidates candidates_;
 };
 
 }  // namespace engine

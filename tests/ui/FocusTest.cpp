@@ -261,34 +261,37 @@ TEST_F(FocusTest, EveryChangeToThePageReachesTheFocusByTheNextFrameWithoutLookin
     struct Case {
         const char* what;
         std::function<void(GameObject* canvas)> change;
-        std::vector<std::string> reachable;  ///< the candidates afterwards, by name, sorted
+        std::vector<std::string> added, removed;  ///< from the controls the focus reaches
+        std::string focused = "Play";
     };
     auto named = [](const char* name) { return GameObject::Find(name); };
+    auto rect = [&](const char* name) { return named(name)->GetComponent<engine::RectTransform>(); };
+    const std::vector<std::string> before = {"Boxed", "Options", "Play", "Quit", "Settings", "Stay"};
     const std::vector<Case> cases = {
-        {"nothing changes", [](GameObject*) {}, {"Options", "Play", "Quit", "Settings", "Stay"}},
-        {"a hidden button is shown", [&](GameObject*) { hidden->gameObject->SetActive(true); },
-         {"Later", "Options", "Play", "Quit", "Settings", "Stay"}},
+        {"nothing changes", [](GameObject*) {}, {}, {}},
+        {"a hidden button is shown", [&](GameObject*) { hidden->gameObject->SetActive(true); }, {"Later"}, {}},
         {"a picture becomes a button",
          [&](GameObject* canvas) { ImageAt(canvas, "Badge", {500, -300}, {80, 80})->gameObject->AddComponent<Button>(); },
-         {"Badge", "Options", "Play", "Quit", "Settings", "Stay"}},
+         {"Badge"}, {}},
         {"a button is switched off", [&](GameObject*) { named("Options")->GetComponent<Button>()->interactable = false; },
-         {"Play", "Quit", "Settings", "Stay"}},
+         {}, {"Options"}},
         {"a button's picture stops taking touches",
-         [&](GameObject*) { named("Quit")->GetComponent<engine::Image>()->raycastTarget = false; },
-         {"Options", "Play", "Settings", "Stay"}},
+         [&](GameObject*) { named("Quit")->GetComponent<engine::Image>()->raycastTarget = false; }, {}, {"Quit"}},
         {"a button's component is disabled", [&](GameObject*) { named("Quit")->GetComponent<Button>()->SetEnabled(false); },
-         {"Options", "Play", "Settings", "Stay"}},
-        {"a button is destroyed", [&](GameObject*) { engine::Destroy(named("Settings")); }, {"Options", "Play", "Quit", "Stay"}},
-        {"a button grows in from nothing", [&](GameObject*) { tiny->transform->SetLocalScale({1, 1, 1}); },
-         {"Options", "Play", "Quit", "Settings", "Stay", "Tiny"}},
-        {"a button's panel shrinks to nothing", [&](GameObject*) { named("Play")->GetComponent<engine::RectTransform>()->sizeDelta = {0, 0}; },
-         {"Options", "Quit", "Settings", "Stay"}},
-        {"a veil slides over the whole page", [&](GameObject*) { veil->transform->SetLocalPosition({0, 0, 0}); }, {"Stay"}},
-        {"the canvas below is raised over the veil's", [&](GameObject* canvas) {
+         {}, {"Quit"}},
+        {"a button is destroyed", [&](GameObject*) { engine::Destroy(named("Settings")); }, {}, {"Settings"}},
+        {"a button grows in from nothing", [&](GameObject*) { tiny->transform->SetLocalScale({1, 1, 1}); }, {"Tiny"}, {}},
+        {"the focused button shrinks to nothing: its neighbour takes over",
+         [&](GameObject*) { rect("Play")->sizeDelta = {0, 0}; }, {}, {"Play"}, "Options"},
+        {"the panel around a button shrinks to nothing", [&](GameObject*) { rect("Box")->sizeDelta = {0, 0}; }, {}, {"Boxed"}},
+        {"a veil slides over the whole page", [&](GameObject*) { veil->transform->SetLocalPosition({0, 0, 0}); },
+         {}, {"Boxed", "Options", "Play", "Quit", "Settings"}, "Stay"},
+        {"the canvas below is raised over the veil's",
+         [&](GameObject* canvas) {
              veil->transform->SetLocalPosition({0, 0, 0});
              canvas->GetComponent<engine::Canvas>()->sortingOrder = 20;
          },
-         {"Options", "Play", "Quit", "Settings"}},
+         {}, {"Stay"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -298,6 +301,8 @@ TEST_F(FocusTest, EveryChangeToThePageReachesTheFocusByTheNextFrameWithoutLookin
         hidden->gameObject->SetActive(false);
         tiny = ButtonAt(canvas, "Tiny", {500, 150}, {80, 80}, nullptr);
         tiny->transform->SetLocalScale({0, 0, 1});
+        GameObject* box = Panel(canvas, "Box", {0.5f, 0.5f}, {500, -150}, {80, 80});
+        ButtonAt(box, "Boxed", {0, 0}, {0, 0}, nullptr)->GetComponent<engine::RectTransform>()->Stretch();
         GameObject* popUp = Canvas("PopUp", 10);
         veil = ImageAt(popUp, "Veil", {0, 800}, {1280, 720}, {0, 0, 0, 0.5f});  // waiting above the screen
         ButtonAt(veil->gameObject, "Stay", {0, 0}, {200, 80}, nullptr);
@@ -308,10 +313,14 @@ TEST_F(FocusTest, EveryChangeToThePageReachesTheFocusByTheNextFrameWithoutLookin
 
         c.change(canvas);
         Frame();
-        std::vector<std::string> names;
+        std::vector<std::string> names, expected = c.added;
         for (engine::Selectable* s : Focus().Candidates()) names.push_back(s->gameObject->name);
+        for (const std::string& name : before)
+            if (std::find(c.removed.begin(), c.removed.end(), name) == c.removed.end()) expected.push_back(name);
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, c.reachable);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(Focused(), c.focused);
         for (int i = 0; i < 30; ++i) Frame();
         EXPECT_LE(Focus().InterfaceWalks(), settled + 1);
 
