@@ -63,13 +63,7 @@ int StickDirection() {
     return static_cast<int>(s.y > 0 ? FocusDirection::Up : FocusDirection::Down);
 }
 
-bool AnyKeyOrPadDown() {
-    for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k)
-        if (Input::GetKeyDown(static_cast<KeyCode>(k))) return true;
-    for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b)
-        if (Input::GetGamepadButtonDown(static_cast<GamepadButton>(b))) return true;
-    return StickDirection() >= 0;
-}
+bool AnyKeyOrPadDown() { return Input::AnyKeyOrButtonDown() || StickDirection() >= 0; }
 
 bool SubmitDown() {
     return Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space) ||
