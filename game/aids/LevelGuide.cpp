@@ -77,6 +77,9 @@ void LevelGuide::Update() {
         tracked_ = true;
     }
     PlaceStrip();
+    // The arrow is only drawn and steers nothing: nobody sees it headless. It is pointed afresh
+    // each frame, so it is right again on the first frame that is seen.
+    if (!engine::Screen::seen) return;
     if (engine::Image* a = arrow.Get()) {
         if (truck) PointArrow(*truck);
         else if (a->gameObject->activeSelf()) a->gameObject->SetActive(false);

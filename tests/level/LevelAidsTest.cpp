@@ -105,6 +105,25 @@ TEST_F(LevelAidsTest, TheStripShowsTheMetresToTheFinishAtTheStartACheckpointAndT
     EXPECT_FLOAT_EQ(guide.marker->anchorMin.x, 1);
 }
 
+TEST_F(LevelAidsTest, TheArrowShowsWhileTheCheckpointIsOutOfViewAndRestsWhileNobodySeesTheFrames) {
+    Play(1);
+    RunUntil(3.5);
+    game::LevelGuide& guide = Guide();
+    GameObject* arrow = guide.arrow->gameObject;
+    EXPECT_FALSE(arrow->activeSelf()) << "the checkpoint ahead is in view";
+    guide.viewRange = 20;  // the checkpoint, 60 m ahead, is now too far to make out
+    testsupport::StepFrames(1);
+    EXPECT_TRUE(arrow->activeSelf());
+
+    engine::Screen::seen = false;
+    guide.viewRange = 120;
+    testsupport::StepFrames(30);
+    EXPECT_TRUE(arrow->activeSelf()) << "nobody sees the frames, so the arrow was left as it was";
+    engine::Screen::seen = true;
+    testsupport::StepFrames(1);
+    EXPECT_FALSE(arrow->activeSelf()) << "the first frame seen points it afresh";
+}
+
 TEST_F(LevelAidsTest, TheBestTimeAndGhostAreWrittenOncePerImprovedRunAndReadBackAfterARestart) {
     // First finish: the first best time and the first ghost; no "New best!" yet.
     float first = Finish(2);
