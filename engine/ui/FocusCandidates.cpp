@@ -93,11 +93,14 @@ FocusCandidates::Layer FocusCandidates::Gather() {
             if (item.entry == covered || !g->enabled() || !g->raycastTarget || !CoversScreen(ScreenRect(e))) continue;
             // Whatever lies under a full-screen picture cannot be touched, so it cannot be focused.
             layer.controls.clear();
+            layer.places.clear();
             layer.cover = g;
             covered = item.entry;
         } else if (SwitchedOn(*item.control, item.button)) {
             const Rect& r = ScreenRect(e);
-            if (r.width > 0 && r.height > 0) layer.controls.push_back(item.control);
+            if (r.width <= 0 || r.height <= 0) continue;
+            layer.controls.push_back(item.control);
+            layer.places.push_back(r);
         }
     }
     return layer;

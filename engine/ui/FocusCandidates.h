@@ -21,6 +21,7 @@ class FocusCandidates {
 public:
     struct Layer {
         std::vector<Selectable*> controls;  ///< in drawing order
+        std::vector<Rect> places;           ///< their screen rectangles
         Graphic* cover = nullptr;           ///< the covering picture they lie above, if any
     };
     /// As the interface stands now.

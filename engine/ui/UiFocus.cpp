@@ -123,8 +123,9 @@ void UiFocus::SetFocus(Selectable* control) {
 
 std::vector<Selectable*> UiFocus::Candidates() const { return Gather().controls; }
 
-void UiFocus::Refresh() {
-    FocusCandidates::Layer layer = Gather();
+void UiFocus::Refresh() { Settle(Gather()); }
+
+void UiFocus::Settle(const FocusCandidates::Layer& layer) {
     bool samePage = layer.cover == cover_.Get();
     cover_ = layer.cover;
     Selectable* current = focused_.Get();
@@ -161,8 +162,13 @@ void UiFocus::Update() {
         if (t.phase == TouchPhase::Began) visible_ = false;
     if (AnyKeyOrPadDown()) visible_ = true;
 
-    Refresh();
-    if (Selectable* f = focused_.Get()) lastCentre_ = CentreOf(*f);
+    FocusCandidates::Layer layer = Gather();
+    Settle(layer);
+    if (Selectable* f = focused_.Get()) {
+        // Settled on one of the layer's controls, whose place the look just read.
+        auto at = std::find(layer.controls.begin(), layer.controls.end(), f);
+        lastCentre_ = at != layer.controls.end() ? layer.places[at - layer.controls.begin()].Center() : CentreOf(*f);
+    }
 
     // A direction moves once when it goes down, then again while held, as a key repeats.
     int stick = StickDirection();

@@ -82,6 +82,8 @@ public:
 private:
     /// The controls the focus can reach now and the covering picture they lie above.
     FocusCandidates::Layer Gather() const { return candidates_.Gather(); }
+    /// Refresh on a layer just gathered.
+    void Settle(const FocusCandidates::Layer& layer);
 
     /// Scrolls a row (a scroll view around the control) until the control is whole in view.
     void BringIntoView(Selectable& control);
