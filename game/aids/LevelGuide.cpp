@@ -66,6 +66,12 @@ bool LevelGuide::FindLevel() {
 
 void LevelGuide::Update() {
     if (road_.Empty() && !FindLevel()) return;
+    // The strip and the arrow are only drawn and steer nothing: nobody sees them headless. The
+    // first frame seen again finds the truck afresh, as on its first sight, and places them.
+    if (!engine::Screen::seen) {
+        tracked_ = false;
+        return;
+    }
     GameObject* truck = truck_.Get();
     if (truck) {
         Vec3 p = truck->transform->Position();
@@ -77,9 +83,6 @@ void LevelGuide::Update() {
         tracked_ = true;
     }
     PlaceStrip();
-    // The arrow is only drawn and steers nothing: nobody sees it headless. It is pointed afresh
-    // each frame, so it is right again on the first frame that is seen.
-    if (!engine::Screen::seen) return;
     if (engine::Image* a = arrow.Get()) {
         if (truck) PointArrow(*truck);
         else if (a->gameObject->activeSelf()) a->gameObject->SetActive(false);

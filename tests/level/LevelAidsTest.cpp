@@ -105,7 +105,7 @@ TEST_F(LevelAidsTest, TheStripShowsTheMetresToTheFinishAtTheStartACheckpointAndT
     EXPECT_FLOAT_EQ(guide.marker->anchorMin.x, 1);
 }
 
-TEST_F(LevelAidsTest, TheArrowShowsWhileTheCheckpointIsOutOfViewAndRestsWhileNobodySeesTheFrames) {
+TEST_F(LevelAidsTest, TheArrowShowsWhileTheCheckpointIsOutOfViewAndTheGuideRestsWhileNobodySeesTheFrames) {
     Play(1);
     RunUntil(3.5);
     game::LevelGuide& guide = Guide();
@@ -115,13 +115,21 @@ TEST_F(LevelAidsTest, TheArrowShowsWhileTheCheckpointIsOutOfViewAndRestsWhileNob
     testsupport::StepFrames(1);
     EXPECT_TRUE(arrow->activeSelf());
 
+    // Nobody sees the frames while the truck drives on: the strip and the arrow are left as they were.
     engine::Screen::seen = false;
     guide.viewRange = 120;
-    testsupport::StepFrames(30);
-    EXPECT_TRUE(arrow->activeSelf()) << "nobody sees the frames, so the arrow was left as it was";
+    std::string shown = guide.distanceText->text;
+    Truck()->AddComponent<TestDriver>()->speed = 10;
+    Run(2);
+    EXPECT_TRUE(arrow->activeSelf());
+    EXPECT_EQ(guide.distanceText->text, shown);
+    // The first frame seen finds the truck and points the arrow afresh.
     engine::Screen::seen = true;
     testsupport::StepFrames(1);
-    EXPECT_FALSE(arrow->activeSelf()) << "the first frame seen points it afresh";
+    EXPECT_FALSE(arrow->activeSelf());
+    EXPECT_NEAR(guide.TruckDistance(), 10 + Truck()->transform->Position().z, 1.5f);
+    EXPECT_EQ(guide.distanceText->text, game::LevelGuide::FormatDistance(guide.DistanceToFinish()));
+    EXPECT_NE(guide.distanceText->text, shown);
 }
 
 TEST_F(LevelAidsTest, TheBestTimeAndGhostAreWrittenOncePerImprovedRunAndReadBackAfterARestart) {
