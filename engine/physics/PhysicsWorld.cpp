@@ -10,6 +10,7 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/SolverRows.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& settings)
     : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
       broadphase(std::make_unique<btDbvtBroadphase>()),
-      solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      solver(std::make_unique<LaneSolver>()),
       dynamics(std::make_unique<SteppedWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                          configuration.get())),
       clock(settings.fixedStep, settings.maxSubSteps) {
