@@ -63,13 +63,15 @@ btScalar Finish(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstrai
 
 }  // namespace
 
-btScalar Generic(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& row) {
+/// One row's step; with an upper limit too when `bounded`.
+template <bool bounded>
+btScalar Solve(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& row) {
     float delta = Unclamped(bodyA, bodyB, row);
     const float sum = btScalar(row.m_appliedImpulse) + delta;
     if (sum < row.m_lowerLimit) {
         delta = row.m_lowerLimit - row.m_appliedImpulse;
         row.m_appliedImpulse = row.m_lowerLimit;
-    } else if (sum > row.m_upperLimit) {
+    } else if (bounded && sum > row.m_upperLimit) {
         delta = row.m_upperLimit - row.m_appliedImpulse;
         row.m_appliedImpulse = row.m_upperLimit;
     } else {
@@ -78,16 +80,12 @@ btScalar Generic(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstra
     return Finish(bodyA, bodyB, row, delta);
 }
 
+btScalar Generic(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& row) {
+    return Solve<true>(bodyA, bodyB, row);
+}
+
 btScalar LowerLimit(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& row) {
-    float delta = Unclamped(bodyA, bodyB, row);
-    const float sum = btScalar(row.m_appliedImpulse) + delta;
-    if (sum < row.m_lowerLimit) {
-        delta = row.m_lowerLimit - row.m_appliedImpulse;
-        row.m_appliedImpulse = row.m_lowerLimit;
-    } else {
-        row.m_appliedImpulse = sum;
-    }
-    return Finish(bodyA, bodyB, row, delta);
+    return Solve<false>(bodyA, bodyB, row);
 }
 
 #else
