@@ -29,6 +29,10 @@ public:
 
     static std::uint8_t ToByte(float value);
 
+    /// The next mipmap level: half the size in each direction (at least 1), each pixel the bilinear
+    /// sample at its centre, as GL's own mipmap generation takes it (an exact 2 x 2 average for even sizes).
+    Bitmap HalfSize() const;
+
 private:
     int width = 0;
     int height = 0;
