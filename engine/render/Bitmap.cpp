@@ -16,10 +16,6 @@ Bitmap::Bitmap(int width, int height, glm::vec4 fill)
     }
 }
 
-std::uint8_t Bitmap::ToByte(float value) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
-
 glm::u8vec4 Bitmap::BytesAt(int x, int y) const {
     if (Empty()) {
         return glm::u8vec4(0);
