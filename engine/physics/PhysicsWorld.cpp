@@ -410,6 +410,14 @@ bool PhysicsWorld::IsSleeping(BodyId id) const {
     return body && body->IsSleeping();
 }
 
+bool PhysicsWorld::AwakePose(BodyId id, glm::vec3& position, glm::quat& rotation) const {
+    const PhysicsBody* body = impl->Require(id, "AwakePose");
+    if (!body || body->IsSleeping()) return false;
+    position = body->Position();
+    rotation = body->Rotation();
+    return true;
+}
+
 void PhysicsWorld::Sleep(BodyId id) {
     if (PhysicsBody* body = impl->Require(id, "Sleep")) body->Sleep();
 }
