@@ -59,6 +59,7 @@ const GlMesh& GlResources::Mesh(const engine::Mesh& mesh, GLuint instanceBuffer)
     }
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    gpu.instanceOffset = 0;
     for (GLuint column = 0; column < 4; ++column) {
         glEnableVertexAttribArray(modelAttribute + column);
         glVertexAttribPointer(modelAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
@@ -66,17 +67,36 @@ const GlMesh& GlResources::Mesh(const engine::Mesh& mesh, GLuint instanceBuffer)
         glVertexAttribDivisor(modelAttribute + column, 1);
     }
 
+    MeshTiling tiling = TileMesh(mesh);
+    gpu.tiles = std::move(tiling.tiles);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint32_t)),
-                 mesh.Indices().data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tiling.indices.size() * sizeof(std::uint32_t)),
+                 tiling.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     gpu.version = mesh.Version();
     return gpu;
 }
 
-void GlResources::Upload(GLenum target, const Bitmap& image) {
+void GlResources::Upload(GLenum target, const Bitmap& image, GLint level) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(target, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels().data());
+    glTexImage2D(target, level, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.Pixels().data());
+}
+
+void GlResources::UploadMipmaps(const Bitmap& image) {
+    // Made here rather than by glGenerateMipmap: a software GL compiles a blit shader for that at
+    // run time, which costs more than halving the picture a few times.
+    if (image.Width() <= 1 && image.Height() <= 1) {
+        return;
+    }
+    Bitmap level = image.HalfSize();
+    for (GLint index = 1;; ++index) {
+        Upload(GL_TEXTURE_2D, level, index);
+        if (level.Width() <= 1 && level.Height() <= 1) {
+            break;
+        }
+        level = level.HalfSize();
+    }
 }
 
 void GlResources::ApplySampling(GLenum target, const engine::Texture& texture) {
@@ -100,7 +120,6 @@ void GlResources::ApplySampling(GLenum target, const engine::Texture& texture) {
     case TextureFilter::Trilinear:
         glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glGenerateMipmap(target);
         break;
     }
 }
@@ -119,6 +138,9 @@ GLuint GlResources::Texture(const engine::Texture& texture) {
         Upload(GL_TEXTURE_2D, Bitmap(1, 1, glm::vec4(1.0f)));
     } else {
         Upload(GL_TEXTURE_2D, texture.GetImage());
+    }
+    if (texture.Filter() == TextureFilter::Trilinear) {
+        UploadMipmaps(texture.GetImage());
     }
     ApplySampling(GL_TEXTURE_2D, texture);
     gpu.version = texture.Version();

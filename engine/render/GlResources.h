@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include <epoxy/gl.h>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshTiles.h"
 #include "engine/render/Sky.h"
 #include "engine/render/Texture.h"
 
@@ -21,6 +23,10 @@ struct GlMesh {
     std::uint32_t version = 0;
     bool hasColours = false;
     long long lastUsed = 0;  ///< frame number
+    /// Bytes into the instance buffer where the model matrix columns point; moved by the device per draw.
+    mutable std::size_t instanceOffset = 0;
+    /// Per submesh: the tiles of a large one (its indices uploaded tile by tile), or none.
+    std::vector<std::vector<MeshTile>> tiles;
 };
 
 class GlResources {
@@ -59,7 +65,9 @@ private:
         std::array<std::uint32_t, 6> versions{};
     };
 
-    static void Upload(GLenum target, const Bitmap& image);
+    static void Upload(GLenum target, const Bitmap& image, GLint level = 0);
+    /// Levels 1 and down of a picture already uploaded as level 0, to 1 x 1.
+    static void UploadMipmaps(const Bitmap& image);
     static void ApplySampling(GLenum target, const engine::Texture& texture);
 
     std::unordered_map<std::uint64_t, GlMesh> meshes;

@@ -43,6 +43,20 @@ public:
     }
 };
 
+/// Opens the more-games web page named by the fetched configuration; without one (offline, or
+/// nothing fetched yet) a message says why nothing opens.
+class MoreGamesHandler : public Component {
+public:
+    void Start() override {
+        if (auto* button = gameObject->GetComponent<Button>())
+            button->onClick.Add([] {
+                AdManager* ads = AdManager::instance.Get();
+                if (!ads) return;
+                if (ads->isWifi_OR_Data_Availble() && !ads->MgLink.empty()) ads->ShowMoreGames();
+                else ads->ShowToast("More games need an internet connection");
+            });
+    }
+};
 
 /// A button that calls `action` on its target while the target lives.
 template <typename T>
@@ -202,6 +216,7 @@ void Wire(GameObject* object) {
     else if (name == "AchievementBtn") object->AddComponent<ShowAchHandler>();
     else if (name == "LeaderboardBtn") object->AddComponent<ShowLBHandler>();
     else if (name == "Settings_ShareBtn" || name == "ShareBtn") object->AddComponent<FBShareHandler>();
+    else if (name == "MoreGameBtn" || name == "MoreGamesBtn") object->AddComponent<MoreGamesHandler>();
 }
 
 void WireTree(Transform* t) {
