@@ -132,17 +132,16 @@ BENCHMARK(BM_LevelByAutopilotCountingDraws)->DenseRange(1, 15)->Unit(benchmark::
 /// every component's FixedUpdate and the physics system's sync, step, write-back and contacts.
 class FixedPhaseClock : public EngineSystem {
 public:
-    using Clock = std::chrono::steady_clock;
-    void BeginFrame() override { begin_ = Clock::now(); }
+    void BeginFrame() override { begin_ = ThreadCpuSeconds(); }
     void FixedStep() override {
-        const Clock::time_point now = Clock::now();
-        seconds += std::chrono::duration<double>(now - begin_).count();
+        const double now = ThreadCpuSeconds();
+        seconds += now - begin_;
         begin_ = now;
     }
     double seconds = 0;
 
 private:
-    Clock::time_point begin_;
+    double begin_ = 0;
 };
 
 /// One run on level 15's world (its road, terrain, scenery, dinosaurs, truck 0 by autopilot and its
@@ -150,7 +149,9 @@ private:
 /// component's updates, the interface, the physics system's sync, step, write-back and contacts;
 /// "ratio"), the fixed step within it (every FixedUpdate and the physics system's part;
 /// "fixed_ratio"), each against Bullet's stepSimulation alone on the same world. Bullet's extra
-/// steps move the world too, so the run stops short of the finish.
+/// steps move the world too, so the run stops short of the finish. The parts are timed by the
+/// thread's processor clock: on a shared core a preemption lasts longer than a part, and by the
+/// wall clock it fell wholly on one side.
 void BM_LevelFixedStepOverBullet(benchmark::State& state) {
     StartLevel(15);
     Screen::seen = false;  // as the headless loop runs it: nobody sees the frames
@@ -159,16 +160,15 @@ void BM_LevelFixedStepOverBullet(benchmark::State& state) {
     btDiscreteDynamicsWorld& world = PhysicsNative::World(PhysicsSystem::Current()->World());
     FixedPhaseClock fixedPhase;
     Engine::AddSystem(&fixedPhase);
-    using Clock = std::chrono::steady_clock;
     double ours = 0, bullet = 0;
     for (auto _ : state) {
-        const auto a = Clock::now();
+        const double a = ThreadCpuSeconds();
         Engine::Frame(step);
-        const auto b = Clock::now();
+        const double b = ThreadCpuSeconds();
         world.stepSimulation(static_cast<btScalar>(step), 0, static_cast<btScalar>(step));
-        const auto c = Clock::now();
-        ours += std::chrono::duration<double>(b - a).count();
-        bullet += std::chrono::duration<double>(c - b).count();
+        const double c = ThreadCpuSeconds();
+        ours += b - a;
+        bullet += c - b;
         if (Completed()) {
             state.SkipWithError("the level ended inside the timed run");
             break;

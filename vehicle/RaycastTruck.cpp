@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/physics/PhysicsNative.h"
+#include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -43,7 +44,7 @@ public:
     RoadRaycaster(btCollisionWorld& world, const btRigidBody& chassis) : world_(world), chassis_(chassis) {}
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         RoadRay ray(from, to, chassis_);
-        world_.rayTest(from, to, ray);
+        engine::PhysicsQueries::RayTest(world_, from, to, ray);
         if (!ray.hasHit()) return nullptr;
         result.m_hitPointInWorld = ray.m_hitPointWorld;
         btVector3 normal = ray.m_hitNormalWorld;

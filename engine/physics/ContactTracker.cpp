@@ -10,6 +10,10 @@
 
 namespace engine {
 
+namespace {
+constexpr std::size_t smallSort = 48;  ///< touches sorted by insertion up to this many
+}  // namespace
+
 bool ContactTracker::KeyOf(const btPersistentManifold& manifold, PairKey& key) {
     if (manifold.getNumContacts() == 0) {
         return false;
@@ -77,7 +81,19 @@ void ContactTracker::Collect(btDispatcher& dispatcher, std::vector<ContactEvent>
         }
     }
     // A pair's manifolds are summed in Bullet's order, so the sums come out the same every run.
-    std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    const auto byPair = [](const Touch& x, const Touch& y) { return x.key < y.key; };
+    if (touches.size() > smallSort) {
+        std::stable_sort(touches.begin(), touches.end(), byPair);
+    } else {
+        // A usual step's few dozen touches: sorted in place, equal keys kept in Bullet's order,
+        // without the buffer stable_sort allocates.
+        for (std::size_t i = 1; i < touches.size(); ++i) {
+            const Touch moving = touches[i];
+            std::size_t j = i;
+            for (; j > 0 && byPair(moving, touches[j - 1]); --j) touches[j] = touches[j - 1];
+            touches[j] = moving;
+        }
+    }
     now.clear();
     for (const Touch& touch : touches) {
         const bool fresh = now.empty() || now.back().first != touch.key;

@@ -28,6 +28,7 @@ public:
     BodyId Id() const { return id; }
     std::uint64_t UserId() const { return userId; }
     btRigidBody& Rigid() { return *rigid; }
+    const PhysicsShape& Shape() const { return *shape; }
     const btRigidBody& Rigid() const { return *rigid; }
 
     bool IsTrigger() const { return trigger; }

@@ -22,6 +22,8 @@ PhysicsShape::PhysicsShape(const ShapeDesc& desc) {
     if (!root) {
         frame.setIdentity();
     }
+    // A mesh inside a compound is left to Bullet's tree.
+    if (!root || root->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) grid.reset();
 }
 
 PhysicsShape::~PhysicsShape() = default;
@@ -115,6 +117,8 @@ btCollisionShape* PhysicsShape::BuildMesh(const ShapeDesc& desc) {
     auto& mesh = meshes.emplace_back(std::make_unique<btTriangleIndexVertexArray>());
     mesh->addIndexedMesh(part, PHY_INTEGER);
     concave = true;
+    if (static_cast<std::size_t>(part.m_numTriangles) >= TriangleGrid::minTriangles)
+        grid = std::make_unique<TriangleGrid>(vertices, indices);
     return Keep(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true));
 }
 

@@ -8,6 +8,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "engine/physics/ShapeDesc.h"
+#include "engine/physics/TriangleGrid.h"
 
 namespace engine {
 
@@ -26,6 +27,8 @@ public:
     const btTransform& Frame() const { return frame; }
     /// Meshes and heightfields cannot move in Bullet, so bodies using them stay static or kinematic.
     bool IsConcave() const { return concave; }
+    /// The triangles of a large mesh that is the whole shape, filed for rays; null otherwise.
+    const TriangleGrid* Grid() const { return grid.get(); }
     /// Diagonal inertia (kg*m^2) about the shape's own centre.
     btVector3 Inertia(float mass) const;
     /// Bullet asks this of every part of a compound against another shape: false keeps a part
@@ -46,6 +49,7 @@ private:
     std::deque<std::vector<float>> floatData;
     std::deque<std::vector<int>> indexData;
     std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshes;
+    std::unique_ptr<TriangleGrid> grid;
     btCollisionShape* root = nullptr;
     btTransform frame = btTransform::getIdentity();
     bool concave = false;

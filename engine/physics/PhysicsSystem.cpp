@@ -326,9 +326,9 @@ void PhysicsSystem::WriteBack() {
         Rigidbody* rb = object->rigidbody;
         if (!rb || rb->isKinematic() || !object->body.IsValid()) continue;
         GameObject* o = object->object.Get();
-        if (!InPlay(o) || world_.IsSleeping(object->body)) continue;
-        const Vec3 position = world_.GetPosition(object->body);
-        const Quat rotation = world_.GetRotation(object->body);
+        Vec3 position;
+        Quat rotation;
+        if (!InPlay(o) || !world_.AwakePose(object->body, position, rotation)) continue;
         o->transform->SetPositionAndRotation(position, rotation);
         object->syncedVersion = o->transform->Version();
         // The trigger part rides along; it travels there during the next step.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 
 #include "engine/core/Log.h"
@@ -30,6 +31,8 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& settings)
 void PhysicsWorld::Impl::SteppedWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* object = m_collisionObjects[i];
+        // A static body is filed once, when placed (Place).
+        if (object->isStaticObject() && !object->isKinematicObject()) continue;
         PhysicsBody* body = PhysicsBody::FromObject(object);
         // An awake dynamic body's bounds also cover where it is heading, which changes every step.
         const bool awakeDynamic = object->isActive() && !object->isStaticOrKinematicObject();
@@ -41,6 +44,23 @@ void PhysicsWorld::Impl::SteppedWorld::updateAabbs() {
             body->MarkWidened();
         }
     }
+}
+
+void PhysicsWorld::Impl::SteppedWorld::Place(PhysicsBody& body) {
+    btRigidBody& object = body.Rigid();
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!body.IsStatic() || !proxy) {
+        updateSingleAabb(&object);
+        return;
+    }
+    // Bullet's bounds (the contact margin added) with the slack of Widen, in one filing.
+    btVector3 low, high;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+    const btScalar pad = gContactBreakingThreshold + gDbvtMargin;
+    const btVector3 slack(pad, pad, pad);
+    m_broadphasePairCache->setAabb(proxy, low - slack, high + slack, m_dispatcher1);
+    body.MarkBounds();
+    body.MarkWidened();
 }
 
 void PhysicsWorld::Impl::SteppedWorld::Widen(btCollisionObject& object) {
@@ -74,9 +94,8 @@ PhysicsBody* PhysicsWorld::Impl::Require(BodyId id, const char* what) const {
 
 void PhysicsWorld::Impl::AddToWorld(PhysicsBody& body) {
     dynamics->addRigidBody(&body.Rigid(), static_cast<int>(body.Layer()), static_cast<int>(body.Mask()));
-    // Bullet files a new body by its bare bounds; the first step widens them by the contact
-    // margin. Done here, as a static body's bounds are not worked out again each step.
-    dynamics->updateSingleAabb(&body.Rigid());
+    // Bullet files a new body by its bare bounds; the contact margin is added here.
+    dynamics->Place(body);
 }
 
 void PhysicsWorld::Impl::DestroyNow(BodyId id) {
@@ -224,28 +243,28 @@ glm::quat PhysicsWorld::GetRotation(BodyId id) const {
 void PhysicsWorld::SetPosition(BodyId id, glm::vec3 position) {
     if (PhysicsBody* body = impl->Require(id, "SetPosition")) {
         body->SetPose(position, body->Rotation(), false);
-        impl->dynamics->updateSingleAabb(&body->Rigid());
+        impl->dynamics->Place(*body);
     }
 }
 
 void PhysicsWorld::SetRotation(BodyId id, glm::quat rotation) {
     if (PhysicsBody* body = impl->Require(id, "SetRotation")) {
         body->SetPose(body->Position(), rotation, false);
-        impl->dynamics->updateSingleAabb(&body->Rigid());
+        impl->dynamics->Place(*body);
     }
 }
 
 void PhysicsWorld::SetPose(BodyId id, glm::vec3 position, glm::quat rotation) {
     if (PhysicsBody* body = impl->Require(id, "SetPose")) {
         body->SetPose(position, rotation, false);
-        impl->dynamics->updateSingleAabb(&body->Rigid());
+        impl->dynamics->Place(*body);
     }
 }
 
 void PhysicsWorld::Teleport(BodyId id, glm::vec3 position, glm::quat rotation) {
     if (PhysicsBody* body = impl->Require(id, "Teleport")) {
         body->SetPose(position, rotation, true);
-        impl->dynamics->updateSingleAabb(&body->Rigid());
+        impl->dynamics->Place(*body);
     }
 }
 
@@ -408,6 +427,14 @@ void PhysicsWorld::SetSleepingAllowed(BodyId id, bool allowed) {
 bool PhysicsWorld::IsSleeping(BodyId id) const {
     const PhysicsBody* body = impl->Require(id, "IsSleeping");
     return body && body->IsSleeping();
+}
+
+bool PhysicsWorld::AwakePose(BodyId id, glm::vec3& position, glm::quat& rotation) const {
+    const PhysicsBody* body = impl->Require(id, "AwakePose");
+    if (!body || body->IsSleeping()) return false;
+    position = body->Position();
+    rotation = body->Rotation();
+    return true;
 }
 
 void PhysicsWorld::Sleep(BodyId id) {

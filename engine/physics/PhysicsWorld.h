@@ -103,6 +103,9 @@ public:
 
     void SetSleepingAllowed(BodyId id, bool allowed);
     bool IsSleeping(BodyId id) const;
+    /// Position and rotation of a body that is awake, in one look-up; false (nothing written) for a
+    /// sleeping one.
+    bool AwakePose(BodyId id, glm::vec3& position, glm::quat& rotation) const;
     void WakeUp(BodyId id);
     /// A dynamic body that may sleep stops and sleeps until something touches it or it is woken.
     void Sleep(BodyId id);

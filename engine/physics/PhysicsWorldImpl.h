@@ -41,11 +41,15 @@ public:
     /// Bullet's world, except that each step works out the bounds of the bodies that can have
     /// moved only: the awake dynamic ones, and any other whose pose changed since its bounds were
     /// last worked out (a kinematic one that travelled, one placed by hand, one that just fell
-    /// asleep). Static and sleeping bodies that stay put cost nothing; Bullet files them apart.
+    /// asleep). Static bodies are filed once when placed and skipped; sleeping and idle kinematic
+    /// ones cost a look at their pose. Bullet files the bodies left alone apart.
     class SteppedWorld : public btDiscreteDynamicsWorld {
     public:
         using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
         void updateAabbs() override;
+        /// Works out the bounds of a body just added or moved by hand; a static one is filed
+        /// for good (with the slack of Widen), as it moves no other way.
+        void Place(PhysicsBody& body);
 
     private:
         void Widen(btCollisionObject& object);
@@ -57,7 +61,7 @@ public:
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::unique_ptr<SteppedWorld> dynamics;
 
     std::unordered_map<std::uint32_t, std::unique_ptr<PhysicsBody>> bodies;
     std::uint32_t nextId = 1;

@@ -1,0 +1,42 @@
+// A level road's triangles filed by the square of ground each one covers, for rays: a wheel's
+// short ray looks at the few triangles around it instead of walking Bullet's tree of the whole
+// road. The crossing itself is Bullet's own triangle ray test, so hits are the ones Bullet finds.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+namespace engine {
+
+class TriangleGrid {
+public:
+    /// Smaller meshes are left to Bullet's tree.
+    static constexpr std::size_t minTriangles = 512;
+
+    /// Reads the mesh in place (x, y, z per vertex; three indices per triangle): both must outlive it.
+    TriangleGrid(const std::vector<float>& vertices, const std::vector<int>& indices);
+
+    enum class Ray { Missed, Hit, TooLong };
+    /// The nearest crossing of the segment, in the mesh's own frame, closer than `fraction` (0..1
+    /// along it); on a hit `fraction` and `normal` are the crossing's. A ray over more ground than
+    /// a few squares is left to the caller.
+    Ray Cast(const btVector3& from, const btVector3& to, unsigned int flags, btScalar& fraction, btVector3& normal,
+             int& triangle) const;
+
+private:
+    btVector3 Vertex(int index) const;
+
+    const std::vector<float>& vertices_;
+    const std::vector<int>& indices_;
+    float cell_ = 1;                   ///< m, side of a square
+    float originX_ = 0, originZ_ = 0;  ///< m, corner of the first square
+    int columns_ = 1, rows_ = 1;
+    std::vector<std::uint32_t> first_;      ///< per square, where its triangles start in filed_
+    std::vector<std::uint32_t> filed_;      ///< triangle numbers, square after square
+    std::vector<float> flatBounds_;         ///< per triangle: min x, max x, min z, max z
+    mutable std::vector<std::uint32_t> seen_;  ///< per triangle, the last ray that looked at it
+    mutable std::uint32_t ray_ = 0;
+};
+
+}  // namespace engine
