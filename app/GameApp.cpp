@@ -208,7 +208,7 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     services::share::ShareService::Install(std::make_unique<services::share::ClipboardShare>("https://dinohaul.example/play"));
     EventSystem::Install();
     PhysicsSystem::Install();
-    for (const std::string& problem : AudioSystem::Init({headless, "", AudioSystem::DefaultSoundFolder()}))
+    for (const std::string& problem : AudioSystem::Init({headless, "", AudioSystem::DefaultSoundFolder(), !headless}))
         Log::Warning(problem);
     // The web-view activity calls back the session controller's object (named "AdManager"), where the bridge is.
     services::WebViewActivity::Install(

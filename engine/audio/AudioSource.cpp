@@ -101,6 +101,7 @@ bool AudioSource::isPlaying() const { return voice >= 0 && AudioSystem::Instance
 
 void AudioSource::PlayClipAtPoint(const AudioClipPtr& clip, const Vec3& position, float volume) {
     AudioSystem& system = AudioSystem::Instance();
+    system.OpenPendingOutput();  // a one-shot cannot start over on an output opened later
     system.ApplyVolume();
     system.Device().PlayOneShot(clip, volume * AudioMixer::effects, position);
 }

@@ -2,6 +2,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
@@ -40,7 +41,13 @@ AudioSystem& AudioSystem::Instance() {
 
 std::vector<std::string> AudioSystem::Init(const AudioSystemOptions& options) {
     AudioSystem& system = Instance();
-    system.UseDevice(options.headless ? MakeNullDevice() : AudioDevice::Create(options.deviceName));
+    system.pendingOutput.reset();
+    if (options.headless) system.UseDevice(MakeNullDevice());
+    else if (options.openAfterFirstFrame) {
+        system.UseDevice(MakeNullDevice());
+        system.pendingOutput = options.deviceName;
+        system.framesWithoutOutput = 0;
+    } else system.UseDevice(AudioDevice::Create(options.deviceName));
     system.sounds.AddBuiltInSounds();
     std::vector<std::string> errors;
     if (!options.soundFolder.empty()) errors = system.sounds.LoadFolder(options.soundFolder);
@@ -49,11 +56,19 @@ std::vector<std::string> AudioSystem::Init(const AudioSystemOptions& options) {
 }
 
 void AudioSystem::InitWith(std::unique_ptr<AudioDevice> next) {
+    Instance().pendingOutput.reset();
     Instance().UseDevice(next ? std::move(next) : MakeNullDevice());
+}
+
+void AudioSystem::OpenPendingOutput() {
+    if (!pendingOutput) return;
+    const std::string name = *std::exchange(pendingOutput, std::nullopt);
+    UseDevice(AudioDevice::Create(name));
 }
 
 void AudioSystem::Shutdown() {
     AudioSystem& system = Instance();
+    system.pendingOutput.reset();
     system.UseDevice(MakeNullDevice());
     system.sounds.Clear();
 }
@@ -92,6 +107,7 @@ void AudioSystem::PlaceListener() {
 }
 
 void AudioSystem::Render() {
+    if (pendingOutput && ++framesWithoutOutput > 1) OpenPendingOutput();
     ApplyVolume();
     PlaceListener();
     for (AudioSource* source : sources)

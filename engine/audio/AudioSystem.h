@@ -8,6 +8,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct AudioSystemOptions {
     bool headless = false;    ///< use the null device without trying OpenAL
     std::string deviceName;   ///< OpenAL output; empty for the system default
     std::string soundFolder;  ///< WAV files to load into Sounds(); empty loads none
+    /// Opens the output at the second frame rather than now, so opening it (tens of ms with some
+    /// sound servers) does not hold up the first picture. Sources playing by then start over on it;
+    /// a one-shot played before then opens it at once.
+    bool openAfterFirstFrame = false;
 };
 
 class AudioSystem : public EngineSystem {
@@ -35,8 +40,8 @@ public:
     /// The process-wide system, in the frame loop from first use (with the null device until Init).
     static AudioSystem& Instance();
 
-    /// Opens the output the options ask for, synthesises the built-in sounds and loads the sound
-    /// folder. Returns the folder's load errors (file and reason); sound goes on without them.
+    /// Opens the output the options ask for (now or at the second frame), adds the built-in sounds
+    /// and loads the sound folder. Returns the folder's load errors (file and reason); sound goes on without them.
     static std::vector<std::string> Init(const AudioSystemOptions& options = {});
     /// Plays through this output from now on (tests pass a loopback or a null device).
     static void InitWith(std::unique_ptr<AudioDevice> device);
@@ -63,6 +68,8 @@ private:
 
     AudioSystem();
     void UseDevice(std::unique_ptr<AudioDevice> next);
+    /// Opens the output Init put off, if any.
+    void OpenPendingOutput();
     void ApplyVolume();
     void PlaceListener();
 
@@ -72,6 +79,8 @@ private:
     void ListenerDisabled(AudioListener* listener);
 
     std::unique_ptr<AudioDevice> device;
+    std::optional<std::string> pendingOutput;  ///< the OpenAL output to open at the second frame
+    int framesWithoutOutput = 0;
     SoundBank sounds;
     std::vector<AudioSource*> sources;
     std::vector<AudioListener*> listeners;  ///< enabled ones, oldest first

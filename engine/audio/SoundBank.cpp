@@ -1,9 +1,10 @@
-// The sound bank: built-in recipes and folder loading.
+// The sound bank: built-in recipes, made on first use, and folder loading.
 #include "engine/audio/SoundBank.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -32,34 +33,44 @@ const std::vector<std::string>& SoundBank::BuiltInNames() {
 }
 
 void SoundBank::AddBuiltInSounds() {
-    Add("click", AudioClip::SynthClick(0.012f));
+    AddLater("click", [] { return AudioClip::SynthClick(0.012f); });
 
     // A bright two-note chime, the second note ringing on.
-    AudioEnvelope chime{.attack = 0.003f, .decay = 0.15f, .sustain = 0.35f, .release = 0.05f};
-    Add("coin", AudioClip::SynthJingle(Notes({{83, 0.07f}, {88, 0.3f}}), chime, 0.5f));
+    AddLater("coin", [] {
+        AudioEnvelope chime{.attack = 0.003f, .decay = 0.15f, .sustain = 0.35f, .release = 0.05f};
+        return AudioClip::SynthJingle(Notes({{83, 0.07f}, {88, 0.3f}}), chime, 0.5f);
+    });
 
     // Idle revs around 55 Hz; the truck raises the pitch with its engine speed.
-    Add("engine", AudioClip::SynthEngineHum(55.0f, 0.5f, 6, 0.6f));
+    AddLater("engine", [] { return AudioClip::SynthEngineHum(55.0f, 0.5f, 6, 0.6f); });
 
     // Crunch of noise over a low thump, both dying away fast.
-    AudioEnvelope hit{.attack = 0.002f, .decay = 0.55f, .sustain = 0.0f, .release = 0.05f};
-    AudioEnvelope thump{.attack = 0.002f, .decay = 0.35f, .sustain = 0.0f, .release = 0.03f};
-    Add("crash", AudioClip::Mix({{AudioClip::SynthNoiseBurst(0.7f, hit, 7, 1.0f), 0.6f},
-                                 {AudioClip::SynthTone(55.0f, 0.45f, thump, 1.0f), 0.5f}},
-                                "crash"));
+    AddLater("crash", [] {
+        AudioEnvelope hit{.attack = 0.002f, .decay = 0.55f, .sustain = 0.0f, .release = 0.05f};
+        AudioEnvelope thump{.attack = 0.002f, .decay = 0.35f, .sustain = 0.0f, .release = 0.03f};
+        return AudioClip::Mix({{AudioClip::SynthNoiseBurst(0.7f, hit, 7, 1.0f), 0.6f},
+                               {AudioClip::SynthTone(55.0f, 0.45f, thump, 1.0f), 0.5f}},
+                              "crash");
+    });
 
-    AudioEnvelope note{.attack = 0.01f, .decay = 0.1f, .sustain = 0.6f, .release = 0.05f};
     // Rising major arpeggio for a won level, a sinking chromatic line for a lost one.
-    Add("win", AudioClip::SynthJingle(Notes({{72, 0.13f}, {76, 0.13f}, {79, 0.13f}, {84, 0.45f}}), note, 0.5f));
-    Add("lose", AudioClip::SynthJingle(Notes({{67, 0.25f}, {66, 0.25f}, {65, 0.25f}, {64, 0.6f}}), note, 0.5f));
+    static constexpr AudioEnvelope note{.attack = 0.01f, .decay = 0.1f, .sustain = 0.6f, .release = 0.05f};
+    AddLater("win", [] {
+        return AudioClip::SynthJingle(Notes({{72, 0.13f}, {76, 0.13f}, {79, 0.13f}, {84, 0.45f}}), note, 0.5f);
+    });
+    AddLater("lose", [] {
+        return AudioClip::SynthJingle(Notes({{67, 0.25f}, {66, 0.25f}, {65, 0.25f}, {64, 0.6f}}), note, 0.5f);
+    });
 
     // The menus' tune: a soft, bouncing eight-bar loop in C major, quiet under the clicks.
-    AudioEnvelope soft{.attack = 0.02f, .decay = 0.15f, .sustain = 0.4f, .release = 0.08f};
-    Add("music", AudioClip::SynthJingle(Notes({{60, 0.3f}, {64, 0.3f}, {67, 0.3f}, {72, 0.3f}, {69, 0.3f}, {67, 0.3f}, {64, 0.6f},
-                                               {62, 0.3f}, {65, 0.3f}, {69, 0.3f}, {74, 0.3f}, {72, 0.3f}, {71, 0.3f}, {67, 0.6f},
-                                               {60, 0.3f}, {64, 0.3f}, {67, 0.3f}, {72, 0.3f}, {76, 0.3f}, {74, 0.3f}, {72, 0.6f},
-                                               {67, 0.3f}, {65, 0.3f}, {64, 0.3f}, {62, 0.3f}, {60, 0.9f}}),
-                                        soft, 0.25f));
+    AddLater("music", [] {
+        AudioEnvelope soft{.attack = 0.02f, .decay = 0.15f, .sustain = 0.4f, .release = 0.08f};
+        return AudioClip::SynthJingle(Notes({{60, 0.3f}, {64, 0.3f}, {67, 0.3f}, {72, 0.3f}, {69, 0.3f}, {67, 0.3f}, {64, 0.6f},
+                                             {62, 0.3f}, {65, 0.3f}, {69, 0.3f}, {74, 0.3f}, {72, 0.3f}, {71, 0.3f}, {67, 0.6f},
+                                             {60, 0.3f}, {64, 0.3f}, {67, 0.3f}, {72, 0.3f}, {76, 0.3f}, {74, 0.3f}, {72, 0.6f},
+                                             {67, 0.3f}, {65, 0.3f}, {64, 0.3f}, {62, 0.3f}, {60, 0.9f}}),
+                                      soft, 0.25f);
+    });
 }
 
 std::vector<std::string> SoundBank::LoadFolder(const std::string& folder) {
@@ -90,19 +101,35 @@ void SoundBank::Add(const std::string& name, AudioClipPtr clip) {
         Log::Warning("Audio: sound '" + name + "' added without a clip; ignored");
         return;
     }
-    clips[name] = clip->Name() == name ? std::move(clip) : clip->WithName(name);
+    clips[name] = Entry{clip->Name() == name ? std::move(clip) : clip->WithName(name), nullptr};
+}
+
+void SoundBank::AddLater(const std::string& name, std::function<AudioClipPtr()> make) {
+    clips[name] = Entry{nullptr, std::move(make)};
 }
 
 AudioClipPtr SoundBank::Get(const std::string& name) const {
     auto it = clips.find(name);
-    if (it != clips.end()) return it->second;
-    Log::Warning("Audio: no sound named '" + name + "'");
-    return nullptr;
+    if (it == clips.end()) {
+        Log::Warning("Audio: no sound named '" + name + "'");
+        return nullptr;
+    }
+    Entry& entry = it->second;
+    if (entry.make) {
+        AudioClipPtr made = std::exchange(entry.make, nullptr)();
+        if (!made) {
+            Log::Warning("Audio: sound '" + name + "' could not be made; it stays silent");
+            clips.erase(it);
+            return nullptr;
+        }
+        entry.clip = made->Name() == name ? std::move(made) : made->WithName(name);
+    }
+    return entry.clip;
 }
 
 std::vector<std::string> SoundBank::Names() const {
     std::vector<std::string> names;
-    for (const auto& [name, clip] : clips) names.push_back(name);
+    for (const auto& [name, entry] : clips) names.push_back(name);
     return names;
 }
 

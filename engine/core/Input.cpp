@@ -46,6 +46,8 @@ struct InputState {
     float tilt = 0;
     bool tiltAvailable = false;
     bool padUsedLast = false;
+    const void* backTaker = nullptr;
+    bool backSpent = false;  ///< this frame's back press went to a taker that has let go since
 };
 InputState& I() {
     static InputState s;
@@ -110,6 +112,7 @@ void Input::BeginFrame() {
     s.released.fill(false);
     s.padPressed.fill(false);
     s.padReleased.fill(false);
+    s.backSpent = false;
     // Fingers that ended last frame are gone now.
     for (auto it = s.fingers.begin(); it != s.fingers.end();) {
         if (it->second.ended || it->second.cancelled) it = s.fingers.erase(it);
@@ -243,6 +246,25 @@ bool Input::GetKeyUp(KeyCode key) { return I().released[K(key)]; }
 bool Input::GetGamepadButton(GamepadButton b) { return I().padHeld[B(b)]; }
 bool Input::GetGamepadButtonDown(GamepadButton b) { return I().padPressed[B(b)]; }
 bool Input::GetGamepadButtonUp(GamepadButton b) { return I().padReleased[B(b)]; }
+bool Input::AnyKeyOrButtonDown() {
+    const InputState& s = I();
+    auto down = [](bool b) { return b; };
+    return std::any_of(s.pressed.begin() + 1, s.pressed.end(), down) ||  // from 1: KeyCode::None is no key
+           std::any_of(s.padPressed.begin(), s.padPressed.end(), down);
+}
+
+namespace {
+bool BackKeyDown() { return Input::GetKeyDown(KeyCode::Escape) || Input::GetGamepadButtonDown(GamepadButton::B); }
+}  // namespace
+
+bool Input::BackPressed() { return !I().backTaker && !I().backSpent && BackKeyDown(); }
+void Input::TakeBackKey(const void* taker) { I().backTaker = taker; }
+void Input::ReleaseBackKey(const void* taker) {
+    if (I().backTaker != taker) return;
+    I().backTaker = nullptr;
+    I().backSpent = true;
+}
+bool Input::BackPressedFor(const void* taker) { return taker && I().backTaker == taker && BackKeyDown(); }
 
 void Input::Reset() { I() = InputState(); }
 

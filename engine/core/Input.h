@@ -50,8 +50,17 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+    /// Whether any key or gamepad button went down this frame (the mouse and touches aside).
+    static bool AnyKeyOrButtonDown();
     /// The phone's back key: Escape on a desktop, a controller's B (its Back button arrives as Escape).
-    static bool BackPressed() { return GetKeyDown(KeyCode::Escape) || GetGamepadButtonDown(GamepadButton::B); }
+    /// False while something in front of the whole game has taken the key.
+    static bool BackPressed();
+    /// Something shown in front of the whole game (a full-screen ad) takes the back key while it
+    /// shows, as a phone hands it to the screen on top: the game underneath no longer sees it,
+    /// and the taker reads it with BackPressedFor. The last taker holds it.
+    static void TakeBackKey(const void* taker);
+    static void ReleaseBackKey(const void* taker);
+    static bool BackPressedFor(const void* taker);
 
     // Raw events, queued until the next frame begins. Positions in pixels from the TOP-left
     // corner, as windows report them.

@@ -27,7 +27,20 @@ public:
     /// Colour as bytes, for exact comparisons.
     glm::u8vec4 BytesAt(int x, int y) const;
 
-    static std::uint8_t ToByte(float value);
+    /// 0..1 to the nearest byte, halves rounding up; below 0 (and NaN) gives 0, above 1 gives 255.
+    static std::uint8_t ToByte(float value) {
+        // As lround would, without the library call: adding a half in double is exact for the
+        // product (0 to 255), so truncating it rounds halves away from zero.
+        if (!(value > 0.0f)) {
+            return 0;
+        }
+        const float scaled = (value < 1.0f ? value : 1.0f) * 255.0f;
+        return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(scaled) + 0.5));
+    }
+
+    /// The next mipmap level: half the size in each direction (at least 1), each pixel the bilinear
+    /// sample at its centre, as GL's own mipmap generation takes it (an exact 2 x 2 average for even sizes).
+    Bitmap HalfSize() const;
 
 private:
     int width = 0;

@@ -81,9 +81,26 @@ void GlResources::PointAtVertices() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, uv)));
 }
 
-void GlResources::Upload(GLenum target, const Bitmap& image) {
+void GlResources::Upload(GLenum target, const Bitmap& image, GLint level) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(target, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels().data());
+    glTexImage2D(target, level, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.Pixels().data());
+}
+
+void GlResources::UploadMipmaps(const Bitmap& image) {
+    // Made here rather than by glGenerateMipmap: a software GL compiles a blit shader for that at
+    // run time, which costs more than halving the picture a few times.
+    if (image.Width() <= 1 && image.Height() <= 1) {
+        return;
+    }
+    Bitmap level = image.HalfSize();
+    for (GLint index = 1;; ++index) {
+        Upload(GL_TEXTURE_2D, level, index);
+        if (level.Width() <= 1 && level.Height() <= 1) {
+            break;
+        }
+        level = level.HalfSize();
+    }
 }
 
 void GlResources::ApplySampling(GLenum target, const engine::Texture& texture) {
@@ -107,7 +124,6 @@ void GlResources::ApplySampling(GLenum target, const engine::Texture& texture) {
     case TextureFilter::Trilinear:
         glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glGenerateMipmap(target);
         break;
     }
 }
@@ -126,6 +142,9 @@ GLuint GlResources::Texture(const engine::Texture& texture) {
         Upload(GL_TEXTURE_2D, Bitmap(1, 1, glm::vec4(1.0f)));
     } else {
         Upload(GL_TEXTURE_2D, texture.GetImage());
+    }
+    if (texture.Filter() == TextureFilter::Trilinear) {
+        UploadMipmaps(texture.GetImage());
     }
     ApplySampling(GL_TEXTURE_2D, texture);
     gpu.version = texture.Version();

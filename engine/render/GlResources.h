@@ -68,7 +68,9 @@ private:
         std::array<std::uint32_t, 6> versions{};
     };
 
-    static void Upload(GLenum target, const Bitmap& image);
+    static void Upload(GLenum target, const Bitmap& image, GLint level = 0);
+    /// Levels 1 and down of a picture already uploaded as level 0, to 1 x 1.
+    static void UploadMipmaps(const Bitmap& image);
     static void ApplySampling(GLenum target, const engine::Texture& texture);
 
     std::unordered_map<std::uint64_t, GlMesh> meshes;

@@ -1,7 +1,9 @@
 #include "game/menus/MenuArt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -63,37 +65,69 @@ std::vector<Vec2> StarPoints(Vec2 centre, float outer, float inner) {
 Vec4 Mix(Vec4 a, Vec4 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 Vec4 Shade(Vec4 c, float k) { return {std::min(c.r * k, 1.0f), std::min(c.g * k, 1.0f), std::min(c.b * k, 1.0f), c.a}; }
 
+/// Where a pixel centre lands in a sketch's shape units.
+struct Frame {
+    /// 0 for pixels (x right, y down), else the side of a square icon mapped to -1..1, y up.
+    float iconSize = 0;
+
+    Vec2 At(float x, float y) const {
+        if (iconSize == 0) return {x, y};
+        return {x / iconSize * 2 - 1, 1 - y / iconSize * 2};
+    }
+};
+
 /// Paints over a picture, in a coordinate frame chosen by the caller.
 class Sketch {
 public:
     /// `unitsPerPixel` turns a distance in the shape's units into pixels for the soft edge.
-    Sketch(Bitmap& image, std::function<Vec2(float, float)> toShape, float unitsPerPixel)
-        : image_(image), toShape_(std::move(toShape)), unitsPerPixel_(unitsPerPixel) {}
+    Sketch(Bitmap& image, Frame frame, float unitsPerPixel) : image_(image), frame_(frame), unitsPerPixel_(unitsPerPixel) {}
 
-    void Fill(const Shape& shape, const std::function<Vec4(Vec2)>& colour, float grow = 0) {
+    /// Every pixel the shape covers, blended over what is there. A template, so the shape and the
+    /// colour are called directly in the loop over every pixel of the picture.
+    template <class ShapeFn, class ColourFn>
+    void Fill(const ShapeFn& shape, const ColourFn& colour, float grow = 0) {
         for (int y = 0; y < image_.Height(); ++y)
             for (int x = 0; x < image_.Width(); ++x) {
-                Vec2 p = toShape_(x + 0.5f, y + 0.5f);
+                Vec2 p = frame_.At(x + 0.5f, y + 0.5f);
                 float d = shape(p) - grow;
                 float cover = std::clamp(0.5f - d / unitsPerPixel_, 0.0f, 1.0f);
                 if (cover > 0) Over(x, y, colour(p), cover);
             }
     }
-    void Fill(const Shape& shape, Vec4 colour, float grow = 0) {
+    template <class ShapeFn>
+    void Fill(const ShapeFn& shape, Vec4 colour, float grow = 0) {
         Fill(shape, [colour](Vec2) { return colour; }, grow);
     }
 
 private:
+    /// Byte b as the colour value Bitmap::At reads, b / 255.
+    static float Level(std::uint8_t b) {
+        static const std::array<float, 256> levels = [] {
+            std::array<float, 256> l{};
+            for (int i = 0; i < 256; ++i) l[i] = static_cast<float>(i) / 255.0f;
+            return l;
+        }();
+        return levels[b];
+    }
     void Over(int x, int y, Vec4 c, float cover) {
+        std::uint8_t* pixel = &image_.Pixels()[(static_cast<size_t>(y) * image_.Width() + x) * 4];
         float a = c.a * cover;
-        Vec4 d = image_.At(x, y);
+        // Opaque over anything is the colour itself (the blend below gives exactly that too).
+        if (a == 1.0f) {
+            Write(pixel, {c.r, c.g, c.b, 1.0f});
+            return;
+        }
+        Vec4 d{Level(pixel[0]), Level(pixel[1]), Level(pixel[2]), Level(pixel[3])};
         float outA = a + d.a * (1 - a);
         if (outA <= 0) return;
         Vec4 rgb = (c * a + d * d.a * (1 - a)) / outA;
-        image_.Set(x, y, {rgb.r, rgb.g, rgb.b, outA});
+        Write(pixel, {rgb.r, rgb.g, rgb.b, outA});
+    }
+    static void Write(std::uint8_t* pixel, Vec4 c) {
+        for (int k = 0; k < 4; ++k) pixel[k] = Bitmap::ToByte(c[k]);
     }
     Bitmap& image_;
-    std::function<Vec2(float, float)> toShape_;
+    Frame frame_;
     float unitsPerPixel_;
 };
 
@@ -121,14 +155,13 @@ std::shared_ptr<Texture> Kept(const std::string& key, int width, int height, std
 
 // Pixel frame: x right, y down from the top-left corner, in pixels.
 Sketch PixelSketch(Bitmap& b) {
-    return Sketch(b, [](float x, float y) { return Vec2(x, y); }, 1.0f);
+    return Sketch(b, Frame{}, 1.0f);
 }
 
 // Icon frame: -1..1 on both axes, y up.
 Sketch IconSketch(Bitmap& b) {
     float size = static_cast<float>(b.Width());
-    return Sketch(
-        b, [size](float x, float y) { return Vec2(x / size * 2 - 1, 1 - y / size * 2); }, 2.0f / size);
+    return Sketch(b, Frame{size}, 2.0f / size);
 }
 
 /// The white shape of a tintable icon; empty for the ones that carry their own colours.

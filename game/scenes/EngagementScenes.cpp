@@ -1,5 +1,6 @@
 #include "game/scenes/EngagementScenes.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,9 @@ namespace {
 using namespace ui::anchor;
 constexpr Vec4 gold{0.98f, 0.72f, 0.16f, 1};
 constexpr Vec4 quiet{0.35f, 0.38f, 0.45f, 1};
+constexpr Vec4 go = MenuWidgets::Palette::play;
+constexpr Vec4 aside = MenuWidgets::Palette::blue;
+constexpr Vec4 shut = MenuWidgets::Palette::red;
 
 /// Shows the social-buttons panel (the free-gift buttons: coins for visiting the maker's pages).
 class FreeGiftHandler : public Component {
@@ -39,6 +43,20 @@ public:
     }
 };
 
+/// Opens the more-games web page named by the fetched configuration; without one (offline, or
+/// nothing fetched yet) a message says why nothing opens.
+class MoreGamesHandler : public Component {
+public:
+    void Start() override {
+        if (auto* button = gameObject->GetComponent<Button>())
+            button->onClick.Add([] {
+                AdManager* ads = AdManager::instance.Get();
+                if (!ads) return;
+                if (ads->isWifi_OR_Data_Availble() && !ads->MgLink.empty()) ads->ShowMoreGames();
+                else ads->ShowToast("More games need an internet connection");
+            });
+    }
+};
 
 /// A button that calls `action` on its target while the target lives.
 template <typename T>
@@ -50,13 +68,23 @@ Button* Calling(Button* button, T* target, void (T::*action)()) {
     return button;
 }
 
-/// A dimmed full-screen page with a centred panel; returns the panel.
+/// A dimmed full-screen page with a centred card under a title band, the look of the menus' pop-ups;
+/// returns the card.
 Image* Dialog(Transform* canvas, const std::string& name, const std::string& title, Vec2 size, GameObject*& page) {
     Image* veil = ui::MakeFullScreen(canvas, name, ui::Colors::dim);
     page = veil->gameObject;
-    Image* panel = ui::MakePanel(veil->transform, "PopUp", centre, {0, 0}, size, ui::Colors::panel);
-    ui::MakeText(panel->transform, "Title", title, 46, top, {0, -55}, {size.x - 40, 70})->bold = true;
+    Image* panel = MenuWidgets::Card(veil->transform, "PopUp", centre, {0, 0}, size);
+    float band = std::min(size.x - 140, 520.0f);
+    MenuWidgets::Picture(panel->transform, "TitleBand", MenuArt::ButtonFace(static_cast<int>(band), 84, MenuWidgets::Palette::purple),
+                         top, {0, 0}, {band, 84});
+    MenuWidgets::Label(panel->transform, "Title", title, 40, top, {0, 2}, {band - 30, 72});
     return panel;
+}
+
+/// The glossy button of the menus, in the colour of what it does.
+Button* Action(Transform* parent, const std::string& name, const std::string& label, Vec2 anchor, Vec2 position,
+               Vec2 size, Vec4 colour) {
+    return MenuWidgets::BigButton(parent, name, label, anchor, position, size, colour);
 }
 
 void BuildRatePage(Transform* canvas) {
@@ -68,7 +96,10 @@ void BuildRatePage(Transform* canvas) {
     auto unlit = MenuArt::IconPicture(MenuArt::Icon::Star, 96);
     for (int n = 1; n <= 5; ++n) {
         Vec2 at{-240.0f + 120.0f * (n - 1), 20};
-        Button* star = ui::MakeButton(panel->transform, "Star" + std::to_string(n) + "Btn", "", centre, at, {100, 100}, quiet);
+        Button* star = ui::MakeButton(panel->transform, "Star" + std::to_string(n) + "Btn", "", centre, at, {100, 100});
+        auto* socket = star->GetComponent<Image>();
+        socket->sprite = MenuArt::Panel(100, 100, 20, {1, 1, 1, 0.1f}, {1, 1, 1, 0.04f}, {1, 1, 1, 0.25f});
+        socket->color = {1, 1, 1, 1};
         Ref<RatePage> ref(page);
         star->onClick.Add([ref, n] {
             if (ref) ref->StarClick(n);
@@ -77,11 +108,11 @@ void BuildRatePage(Transform* canvas) {
         Image* lit = MenuWidgets::Picture(star->transform, "Lit", unlit, centre, {0, 0}, {84, 84}, gold);
         page->FillStars.push_back(lit->gameObject);
     }
-    page->RateBtn = Calling(ui::MakeButton(panel->transform, "RateBtn", "Rate on the store", bottom, {0, 120}, {400, 84}, gold),
+    page->RateBtn = Calling(Action(panel->transform, "RateBtn", "Rate on the store", bottom, {0, 120}, {400, 84}, go),
                             page, &RatePage::RateClick)->gameObject;
-    page->ThankYouBtn = Calling(ui::MakeButton(panel->transform, "ThankYouBtn", "Thank you", bottom, {0, 120}, {400, 84}),
+    page->ThankYouBtn = Calling(Action(panel->transform, "ThankYouBtn", "Thank you", bottom, {0, 120}, {400, 84}, go),
                                 page, &RatePage::ThankYouClick)->gameObject;
-    Calling(ui::MakeButton(panel->transform, "RateCloseBtn", "Later", bottom, {0, 40}, {200, 56}, quiet), page, &RatePage::Close);
+    Calling(Action(panel->transform, "RateCloseBtn", "Later", bottom, {0, 40}, {220, 60}, aside), page, &RatePage::Close);
 }
 
 void BuildSharePage(Transform* canvas) {
@@ -91,18 +122,18 @@ void BuildSharePage(Transform* canvas) {
     page->PopUp = panel->gameObject;
     page->Desc = ui::MakeText(panel->transform, "Desc", "Tell your friends about the dinosaur trucks!", 30, centre,
                               {0, 40}, {620, 90});
-    Calling(ui::MakeButton(panel->transform, "ShareNowBtn", "Share", bottom, {0, 130}, {360, 84}, gold), page,
+    Calling(Action(panel->transform, "ShareNowBtn", "Share", bottom, {0, 130}, {360, 84}, go), page,
             &SharePage::ShareClick)->mainButton = true;
-    page->CloseBtn = Calling(ui::MakeButton(panel->transform, "ShareCloseBtn", "X", topRight, {-45, -45}, {64, 64}, quiet),
+    page->CloseBtn = Calling(Action(panel->transform, "ShareCloseBtn", "X", topRight, {-45, -45}, {64, 64}, shut),
                              page, &SharePage::Close)->gameObject;
 }
 
 }  // namespace
 
 void BuildSocialPanel(Transform* menuPage) {
-    Image* panel = ui::MakePanel(menuPage, "SocialBtnsPanel", left, {200, 30}, {340, 300}, ui::Colors::panel);
+    Image* panel = MenuWidgets::Card(menuPage, "SocialBtnsPanel", left, {200, 30}, {340, 300});
     auto* social = panel->gameObject->AddComponent<SocialBtnsController>();
-    ui::MakeText(panel->transform, "Title", "Follow us for coins", 28, top, {0, -35}, {320, 44})->bold = true;
+    MenuWidgets::Label(panel->transform, "Title", "Follow us for coins", 28, top, {0, -35}, {320, 44});
     struct Entry {
         const char* name;
         const char* label;
@@ -124,14 +155,14 @@ void BuildSocialPanel(Transform* menuPage) {
          &SocialBtnsController::InstagramRewardCoins},
     };
     for (const Entry& e : entries) {
-        Button* button = Calling(ui::MakeButton(panel->transform, e.name, e.label, centre, {0, 15}, {280, 80}, e.colour), social,
+        Button* button = Calling(Action(panel->transform, e.name, e.label, centre, {0, 15}, {280, 80}, e.colour), social,
                                  e.click);
         social->*e.button = button->gameObject;
         social->*e.coins = ui::MakeText(button->transform, "Coins", "", 26, bottom, {0, -24}, {260, 32});
         (social->*(e.coins))->color = gold;
         social->*e.reward = 100;
     }
-    Button* close = ui::MakeButton(panel->transform, "SocialCloseBtn", "Close", bottom, {0, 35}, {160, 50}, quiet);
+    Button* close = Action(panel->transform, "SocialCloseBtn", "Close", bottom, {0, 35}, {170, 54}, aside);
     close->onClick.Add([] {
         if (AdManager::instance) AdManager::instance->HideSocialBtns();
     });
@@ -150,30 +181,30 @@ void BuildGamesServicePages(Transform* canvas) {
     Image* panel = Dialog(holder->transform, "SignInDialog", "Dino Haul Games", {660, 400}, dialog);
     ui::MakeText(panel->transform, "Desc", "Sign in to keep your achievements and best scores on this computer?", 30,
                  centre, {0, 30}, {600, 110});
-    Calling(ui::MakeButton(panel->transform, "SignInAcceptBtn", "Sign in", bottom, {-140, 70}, {240, 80}, gold), pages,
+    Calling(Action(panel->transform, "SignInAcceptBtn", "Sign in", bottom, {-140, 70}, {240, 80}, go), pages,
             &GamesServicePages::AcceptSignIn)->mainButton = true;
-    Calling(ui::MakeButton(panel->transform, "SignInCancelBtn", "Not now", bottom, {140, 70}, {240, 80}, quiet), pages,
+    Calling(Action(panel->transform, "SignInCancelBtn", "Not now", bottom, {140, 70}, {240, 80}, aside), pages,
             &GamesServicePages::CancelSignIn);
     pages->SignInDialog = dialog;
 
     GameObject* achievements = nullptr;
-    Image* list = Dialog(holder->transform, "AchievementsScreen", "Achievements", {820, 660}, achievements);
+    Image* list = Dialog(holder->transform, "AchievementsScreen", "Achievements", {820, 620}, achievements);
     for (int i = 0; i < 10; ++i) {
-        Text* row = ui::MakeText(list->transform, "Row" + std::to_string(i + 1), "", 26, top, {0, -120.0f - 44 * i}, {760, 40});
+        Text* row = ui::MakeText(list->transform, "Row" + std::to_string(i + 1), "", 26, top, {0, -100.0f - 40 * i}, {760, 38});
         row->alignment = TextAnchor::MiddleLeft;
         pages->AchievementRows.push_back(row);
     }
-    Calling(ui::MakeButton(list->transform, "AchievementsCloseBtn", "Close", bottom, {0, 45}, {200, 60}, quiet), pages,
+    Calling(Action(list->transform, "AchievementsCloseBtn", "Close", bottom, {0, 45}, {200, 60}, aside), pages,
             &GamesServicePages::CloseScreens);
     pages->AchievementsScreen = achievements;
 
     GameObject* board = nullptr;
-    Image* scores = Dialog(holder->transform, "LeaderboardScreen", "Leaderboard", {700, 660}, board);
-    pages->LeaderboardTitle = ui::MakeText(scores->transform, "Board", "", 30, top, {0, -105}, {640, 44});
+    Image* scores = Dialog(holder->transform, "LeaderboardScreen", "Leaderboard", {700, 620}, board);
+    pages->LeaderboardTitle = ui::MakeText(scores->transform, "Board", "", 30, top, {0, -95}, {640, 44});
     for (int i = 0; i < 10; ++i)
         pages->LeaderboardRows.push_back(
-            ui::MakeText(scores->transform, "Row" + std::to_string(i + 1), "", 28, top, {0, -160.0f - 40 * i}, {600, 38}));
-    Calling(ui::MakeButton(scores->transform, "LeaderboardCloseBtn", "Close", bottom, {0, 45}, {200, 60}, quiet), pages,
+            ui::MakeText(scores->transform, "Row" + std::to_string(i + 1), "", 28, top, {0, -150.0f - 38 * i}, {600, 36}));
+    Calling(Action(scores->transform, "LeaderboardCloseBtn", "Close", bottom, {0, 45}, {200, 60}, aside), pages,
             &GamesServicePages::CloseScreens);
     pages->LeaderboardScreen = board;
 }
@@ -185,6 +216,7 @@ void Wire(GameObject* object) {
     else if (name == "AchievementBtn") object->AddComponent<ShowAchHandler>();
     else if (name == "LeaderboardBtn") object->AddComponent<ShowLBHandler>();
     else if (name == "Settings_ShareBtn" || name == "ShareBtn") object->AddComponent<FBShareHandler>();
+    else if (name == "MoreGameBtn" || name == "MoreGamesBtn") object->AddComponent<MoreGamesHandler>();
 }
 
 void WireTree(Transform* t) {

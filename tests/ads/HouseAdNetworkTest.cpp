@@ -141,6 +141,14 @@ TEST_F(HouseAdNetworkTest, AnInterstitialLoadsShowsOverTheGameAndClosesAfterThre
     EXPECT_FALSE(n1->IsInterstitialReady()) << "an ad shows once";
 }
 
+/// Presses and lets go of a key, a frame apart.
+void TapKey(engine::KeyCode key) {
+    engine::Input::QueueKey(key, true);
+    testsupport::StepFrames(1);
+    engine::Input::QueueKey(key, false);
+    testsupport::StepFrames(2);
+}
+
 TEST_F(HouseAdNetworkTest, TheKeyboardReachesOnlyTheCloseButtonOfAnAd) {
     int links = 0;
     Application::SetUrlOpener([&](const std::string&) { return ++links > 0; });
@@ -148,12 +156,7 @@ TEST_F(HouseAdNetworkTest, TheKeyboardReachesOnlyTheCloseButtonOfAnAd) {
     RunFramesUntil([&] { return Answered(); }, 5);
     ASSERT_TRUE(ready) << failure;
     n1->ShowInterstitial();
-    auto tap = [] {
-        engine::Input::QueueKey(engine::KeyCode::Return, true);
-        testsupport::StepFrames(1);
-        engine::Input::QueueKey(engine::KeyCode::Return, false);
-        testsupport::StepFrames(2);
-    };
+    auto tap = [] { TapKey(engine::KeyCode::Return); };
     testsupport::StepSeconds(1);
     tap();
     EXPECT_TRUE(HouseAdOverlay::Showing());
@@ -161,6 +164,35 @@ TEST_F(HouseAdNetworkTest, TheKeyboardReachesOnlyTheCloseButtonOfAnAd) {
     testsupport::StepSeconds(2.5);
     tap();
     EXPECT_FALSE(HouseAdOverlay::Showing()) << "once closable, Enter closes it";
+}
+
+/// Counts the frames in which the game sees the back key.
+class BackKeyWatcher : public engine::Component {
+public:
+    int seen = 0;
+    void Update() override { seen += engine::Input::BackPressed(); }
+};
+
+TEST_F(HouseAdNetworkTest, TheBackKeyGoesToTheAdAndNeverToTheGameUnderIt) {
+    auto n1 = Network1From(server.Url("/network1"));
+    RunFramesUntil([&] { return Answered(); }, 5);
+    ASSERT_TRUE(ready) << failure;
+    // One watcher updates before the ad in a frame and one after it.
+    auto* before = engine::GameObject::Create("Before")->AddComponent<BackKeyWatcher>();
+    n1->ShowInterstitial();
+    auto* after = engine::GameObject::Create("After")->AddComponent<BackKeyWatcher>();
+    auto back = [] { TapKey(engine::KeyCode::Escape); };
+    testsupport::StepSeconds(1);
+    back();
+    EXPECT_TRUE(HouseAdOverlay::Showing()) << "not closable in its first 3 s";
+    testsupport::StepSeconds(2.5);
+    back();
+    EXPECT_FALSE(HouseAdOverlay::Showing()) << "once closable, back closes it";
+    EXPECT_EQ(before->seen, 0);
+    EXPECT_EQ(after->seen, 0) << "the press that closed the ad is not seen again in its frame";
+    back();
+    EXPECT_EQ(before->seen, 1) << "with the ad gone the game has its back key again";
+    EXPECT_EQ(after->seen, 1);
 }
 
 TEST_F(HouseAdNetworkTest, ThePauseStateHoldsTheCountdownOfNetwork1sAd) {

@@ -107,6 +107,27 @@ TEST(AudioClipSynthTest, NoiseIsRepeatableBySeedAndMixingAddsWithGains) {
     EXPECT_LT(Level(*mix, 500.0), 0.01);  // the 8 kHz part does not fit the 44.1 kHz mix: left out
 }
 
+TEST(AudioClipSynthTest, ASoundAddedForLaterIsMadeOnceWhenFirstFetched) {
+    SoundBank bank;
+    int made = 0;
+    bank.AddLater("horn", [&made] {
+        ++made;
+        return AudioClip::SynthTone(400.0f, 0.2f);
+    });
+    bank.AddLater("broken", [] { return AudioClipPtr(); });
+    EXPECT_TRUE(bank.Has("horn"));
+    EXPECT_EQ(bank.Names(), (std::vector<std::string>{"broken", "horn"}));
+    EXPECT_EQ(made, 0) << "listing the sounds made one";
+    const AudioClipPtr first = bank.Get("horn");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Name(), "horn");
+    EXPECT_EQ(bank.Get("horn"), first);
+    EXPECT_EQ(made, 1);
+    // A recipe that gives nothing leaves a missing sound, not an empty one.
+    EXPECT_EQ(bank.Get("broken"), nullptr);
+    EXPECT_FALSE(bank.Has("broken"));
+}
+
 TEST(AudioClipSynthTest, TheBuiltInSoundsAreAllThereAndAudible) {
     SoundBank bank;
     bank.AddBuiltInSounds();

@@ -109,6 +109,40 @@ TEST_F(AudioSystemTest, AnOutputThatWillNotOpenLeavesTheGameRunningSilently) {
     EXPECT_TRUE(AudioSystem::Instance().Sounds().Has("click"));
 }
 
+TEST_F(AudioSystemTest, AWindowsOutputOpensAtTheSecondFrameAndWhatPlaysByThenStartsOverOnIt) {
+    AudioSystemOptions options;
+    options.deviceName = "No Such Sound Card";  // the attempt to open it shows in the log
+    options.openAfterFirstFrame = true;
+    AudioSystem::Init(options);
+    EmptyScene();
+    auto* hum = GameObject::Create("Truck")->AddComponent<AudioSource>();
+    hum->clip = AudioClip::SynthTone(55.0f, 1.0f)->WithName("hum");
+    hum->loop = true;
+    hum->Play();
+    StepFrames(1);
+    EXPECT_FALSE(Log::Contains("could not open output 'No Such Sound Card'")) << "the first frame waited for the output";
+    StepFrames(1);
+    EXPECT_TRUE(Log::Contains("could not open output 'No Such Sound Card'"));
+    EXPECT_TRUE(hum->isPlaying());
+    const auto& events = Silent().Events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const NullAudioEvent& e) {
+        return e.action == NullAudioAction::Play && e.clip == "hum";
+    })) << "the hum did not start over on the output opened later";
+}
+
+TEST_F(AudioSystemTest, AOneShotBeforeTheSecondFrameOpensTheOutputAtOnce) {
+    AudioSystemOptions options;
+    options.deviceName = "No Such Sound Card";
+    options.openAfterFirstFrame = true;
+    AudioSystem::Init(options);
+    EmptyScene();
+    AudioSource::PlayClipAtPoint(AudioSystem::Instance().Sounds().Get("crash"), Vec3(0, 0, 5));
+    EXPECT_TRUE(Log::Contains("could not open output 'No Such Sound Card'"));
+    ASSERT_FALSE(Silent().Events().empty());
+    EXPECT_EQ(Silent().Events().back().action, NullAudioAction::OneShot);
+    EXPECT_EQ(Silent().Events().back().clip, "crash");
+}
+
 TEST_F(AudioSystemTest, TheSoundFolderIsLoadedAndABrokenFileIsNamed) {
     fs::path folder = fs::temp_directory_path() / ("dinohaul-sounds-" + std::to_string(getpid()));
     fs::create_directories(folder);

@@ -130,6 +130,20 @@ TEST_F(TexturedPlaneTest, TilingRepeatsAndOffsetShiftsTheTexture) {
     }
 }
 
+TEST_F(TexturedPlaneTest, AFineTrilinearTextureSeenFromFarBlendsToItsAverage) {
+    // One-texel red and blue cells, repeated 32 times across the plane: hundreds of texels to a pixel,
+    // so only the smaller mipmap levels are read, and every one of them is the even purple mix.
+    auto checker = engine::Texture::Checker(64, 64, {1, 0, 0, 1}, {0, 0, 1, 1});
+    checker->SetFilter(engine::TextureFilter::Trilinear);
+    engine::Material& material = AddPlane(checker);
+    material.tiling = {32, 32};
+    const engine::Bitmap frame = Frame();
+    for (const glm::vec2 probe : {glm::vec2(0, 0), glm::vec2(-3.1f, 2.2f), glm::vec2(2.7f, -3.3f)}) {
+        const glm::ivec2 p = PixelOf(*camera, {probe.x, 0, probe.y});
+        EXPECT_TRUE(Near(frame, p.x, p.y, {0.5f, 0, 0.5f}, 3.0f / 255.0f)) << Describe(frame, p.x, p.y);
+    }
+}
+
 TEST_F(TexturedPlaneTest, PngDecodedFromMemoryShowsItsOwnPixels) {
     engine::Bitmap picture(4, 4, glm::vec4(0, 1, 0, 1));
     picture.Set(0, 0, {1, 1, 0, 1});  // top-left texel yellow

@@ -109,6 +109,39 @@ TEST(TextureTest, EditsMoveTheVersionOnSoTheGpuCopyFollows) {
     EXPECT_NE(copy.Id(), texture->Id());
 }
 
+TEST(TextureTest, HalvingAPictureBlendsWhatEachOfItsPixelsCovers) {
+    // Even sizes average 2 x 2 blocks; an odd size samples at the new pixels' centres; a side of 1 stays 1.
+    Bitmap even(4, 2, glm::vec4(0, 0, 0, 1));
+    even.Set(0, 0, {1, 1, 1, 1});
+    even.Set(1, 1, {1, 0, 0, 1});
+    even.Set(2, 0, {0, 0, 1, 0});
+    Bitmap odd(3, 1, glm::vec4(0, 0, 0, 1));
+    odd.Set(1, 0, {0, 1, 0, 1});
+    Bitmap column(1, 4, glm::vec4(0, 0, 0, 1));
+    column.Set(0, 2, {0, 0, 1, 1});
+    column.Set(0, 3, {0, 0, 1, 1});
+    struct Case {
+        const char* what;
+        Bitmap picture;
+        int width, height;
+        std::vector<glm::u8vec4> expected;  ///< row by row
+    };
+    const Case cases[] = {
+        {"4 x 2", even, 2, 1, {{128, 64, 64, 255}, {0, 0, 64, 191}}},
+        {"3 x 1", odd, 1, 1, {{0, 255, 0, 255}}},
+        {"1 x 4", column, 1, 2, {{0, 0, 0, 255}, {0, 0, 255, 255}}},
+        {"1 x 1", Bitmap(1, 1, glm::vec4(1, 0, 0, 1)), 1, 1, {{255, 0, 0, 255}}},
+    };
+    for (const Case& c : cases) {
+        const Bitmap half = c.picture.HalfSize();
+        ASSERT_EQ(half.Width(), c.width) << c.what;
+        ASSERT_EQ(half.Height(), c.height) << c.what;
+        for (int i = 0; i < c.width * c.height; ++i)
+            EXPECT_EQ(half.BytesAt(i % c.width, i / c.width), c.expected[static_cast<std::size_t>(i)]) << c.what << ", pixel " << i;
+    }
+    EXPECT_TRUE(Bitmap().HalfSize().Empty());
+}
+
 TEST(TextureTest, CheckerAlternatesCellsStartingWithTheFirstColour) {
     const glm::vec4 a(1, 0, 0, 1);
     const glm::vec4 b(0, 0, 1, 1);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/Texture.h"
@@ -51,6 +52,7 @@ HouseAdOverlay* HouseAdOverlay::Open(AdDisplay display) {
     Time::timeScale = 0;
     overlay->Build();
     Current() = overlay;
+    engine::Input::TakeBackKey(overlay);
     return overlay;
 }
 
@@ -114,6 +116,11 @@ void HouseAdOverlay::Update() {
     if (!display_.rewarded && shown_ >= closableAfter && closeButton_ && !closeButton_->activeSelf())
         closeButton_->SetActive(true);
     ShowCountdown();
+    // The back key does what the close button does, once the button shows.
+    if (engine::Input::BackPressedFor(this) && closeButton_ && closeButton_->activeSelf()) {
+        Close();
+        return;
+    }
     if (display_.rewarded && endedAt_ >= 0 && shown_ - endedAt_ >= endCardSeconds) Close();
 }
 
@@ -134,6 +141,7 @@ void HouseAdOverlay::Close() {
 void HouseAdOverlay::Finish(bool completed) {
     closed_ = true;
     Time::timeScale = heldTimeScale_;
+    engine::Input::ReleaseBackKey(this);
     if (Current().Get() == this) Current() = nullptr;
     engine::Destroy(gameObject);
     auto onClose = std::move(display_.onClose);
@@ -147,6 +155,7 @@ void HouseAdOverlay::OnDestroy() {
     if (closed_) return;
     closed_ = true;
     Time::timeScale = heldTimeScale_;
+    engine::Input::ReleaseBackKey(this);
 }
 
 }  // namespace services::ads
