@@ -140,6 +140,8 @@ struct GlRenderDevice::State {
     /// inside `frustum`, nearest to `eye` first, in one call.
     void DrawSubMesh(const GlMesh& gpu, const RenderBatch& batch, const RenderQueue& from, const Frustum& frustum,
                      const glm::vec3& eye);
+    /// Scratch for DrawBatches: the opaque batches that span the level, drawn last.
+    std::vector<const RenderBatch*> broadBatches;
     // Scratch for DrawSubMesh, kept between frames.
     std::vector<std::pair<float, const MeshTile*>> tileOrder;
     std::vector<GLsizei> tileCounts;

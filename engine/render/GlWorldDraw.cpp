@@ -101,17 +101,7 @@ void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environmen
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
-    // Opaque meshes that span the level (the ground) go last: the depth test then spares their pixels under
-    // everything standing on them, which matters on software renderers.
-    auto broad = [](const RenderBatch& batch) {
-        const glm::vec3 size = batch.mesh->Bounds().Size();
-        return std::max(size.x, size.z) > broadMeshSize;
-    };
-    for (int round = 0; round < (transparent ? 1 : 2); ++round)
-    for (const RenderBatch& batch : queue.Batches()) {
-        if (batch.transparent != transparent || (!transparent && broad(batch) != (round == 1))) {
-            continue;
-        }
+    auto draw = [&](const RenderBatch& batch) {
         const Material& material = *batch.material;
         // Batches come sorted by material: each state change costs a driver its validation, so none is repeated.
         if (&material != current) {
@@ -145,6 +135,34 @@ void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environmen
         }
         ++stats.drawCalls;
         stats.triangles += static_cast<int>(queue.Triangles(batch));
+    };
+    // Opaque meshes that span the level go last, the narrowest (a road) before the widest (the ground under
+    // it): the depth test then spares each one's pixels under everything standing on it, which matters on
+    // software renderers.
+    auto broad = [](const RenderBatch& batch) {
+        const glm::vec3 size = batch.mesh->Bounds().Size();
+        return std::max(size.x, size.z) > broadMeshSize;
+    };
+    broadBatches.clear();
+    for (const RenderBatch& batch : queue.Batches()) {
+        if (batch.transparent != transparent) {
+            continue;
+        }
+        if (!transparent && broad(batch)) {
+            broadBatches.push_back(&batch);
+        } else {
+            draw(batch);
+        }
+    }
+    auto footprint = [](const RenderBatch* batch) {
+        const glm::vec3 size = batch->mesh->Bounds().Size();
+        return size.x * size.z;
+    };
+    std::sort(broadBatches.begin(), broadBatches.end(), [&](const RenderBatch* a, const RenderBatch* b) {
+        return footprint(a) != footprint(b) ? footprint(a) < footprint(b) : a < b;
+    });
+    for (const RenderBatch* batch : broadBatches) {
+        draw(*batch);
     }
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
