@@ -140,10 +140,20 @@ struct GlRenderDevice::State {
     /// inside `frustum`, nearest to `eye` first, in one call.
     void DrawSubMesh(const GlMesh& gpu, const RenderBatch& batch, const RenderQueue& from, const Frustum& frustum,
                      const glm::vec3& eye);
+    /// Scratch for DrawBatches: the opaque batches that span the level, drawn last.
+    std::vector<const RenderBatch*> broadBatches;
     // Scratch for DrawSubMesh, kept between frames.
     std::vector<std::pair<float, const MeshTile*>> tileOrder;
     std::vector<GLsizei> tileCounts;
     std::vector<const void*> tileOffsets;
+    /// Draws a merged batch of `from`: its parts' vertices moved into the world on the CPU and drawn as one mesh.
+    void DrawMerged(const RenderBatch& batch, const RenderQueue& from);
+    // The merged batches' geometry, streamed anew for each; made at the first.
+    GLuint mergedArray = 0;
+    GLuint mergedBuffers[3]{};  ///< vertices, colours, indices
+    std::vector<Vertex> mergedVertices;
+    std::vector<glm::vec4> mergedColours;
+    std::vector<std::uint32_t> mergedIndices;
     /// Whether draws can start at an instance (desktop GL 4.2 or its extension): the matrices then stay put.
     /// -1 until first asked.
     int baseInstance = -1;

@@ -134,6 +134,8 @@ GlRenderDevice::~GlRenderDevice() {
     const GLuint renderbuffers[] = {state->sceneColour, state->sceneDepth};
     glDeleteRenderbuffers(2, renderbuffers);
     glDeleteTextures(1, &state->shadowTexture);
+    glDeleteVertexArrays(1, &state->mergedArray);
+    glDeleteBuffers(3, state->mergedBuffers);
 }
 
 std::string GlRenderDevice::Description() const {

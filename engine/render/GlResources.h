@@ -46,6 +46,9 @@ public:
     GLuint Texture(const engine::Texture& texture);
     /// A cube map of the sky's six faces; 0 when they are missing or not all the same square size.
     GLuint Cube(const Sky& sky);
+    /// Points the bound vertex array's position, normal and uv attributes at `Vertex` records in the bound
+    /// array buffer.
+    static void PointAtVertices();
     /// A 1 x 1 white texture for materials without one.
     GLuint White();
 

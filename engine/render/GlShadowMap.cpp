@@ -140,8 +140,12 @@ bool GlRenderDevice::State::RenderShadows(const RenderView& view, const Environm
             if (batch.transparent || !batch.material->castsShadows) {
                 continue;  // glass and the like let the sun through; the ground only receives
             }
-            const GlMesh& gpu = resources.Mesh(*batch.mesh, instanceBuffer);
-            DrawSubMesh(gpu, batch, shadowQueue, sunFrustum, sun.cameraPosition - light * (radius + casterReach));
+            if (batch.merged) {
+                DrawMerged(batch, shadowQueue);
+            } else {
+                DrawSubMesh(resources.Mesh(*batch.mesh, instanceBuffer), batch, shadowQueue, sunFrustum,
+                            sun.cameraPosition - light * (radius + casterReach));
+            }
             ++stats.shadowDrawCalls;
             anything = true;
         }

@@ -101,19 +101,8 @@ void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environmen
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
-    // Opaque meshes that span the level (the ground) go last: the depth test then spares their pixels under
-    // everything standing on them, which matters on software renderers.
-    auto broad = [](const RenderBatch& batch) {
-        const glm::vec3 size = batch.mesh->Bounds().Size();
-        return std::max(size.x, size.z) > broadMeshSize;
-    };
-    for (int round = 0; round < (transparent ? 1 : 2); ++round)
-    for (const RenderBatch& batch : queue.Batches()) {
-        if (batch.transparent != transparent || (!transparent && broad(batch) != (round == 1))) {
-            continue;
-        }
+    auto draw = [&](const RenderBatch& batch) {
         const Material& material = *batch.material;
-        const GlMesh& gpu = resources.Mesh(*batch.mesh, instanceBuffer);
         // Batches come sorted by material: each state change costs a driver its validation, so none is repeated.
         if (&material != current) {
             current = &material;
@@ -139,15 +128,93 @@ void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environmen
             culling = !material.doubleSided;
             culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
         }
-        const SubMesh& sub = batch.mesh->SubMeshes()[batch.subMesh];
-        DrawSubMesh(gpu, batch, queue, frustum, view.cameraPosition);
+        if (batch.merged) {
+            DrawMerged(batch, queue);
+        } else {
+            DrawSubMesh(resources.Mesh(*batch.mesh, instanceBuffer), batch, queue, frustum, view.cameraPosition);
+        }
         ++stats.drawCalls;
-        stats.triangles += static_cast<int>(sub.indexCount / 3 * batch.instanceCount);
+        stats.triangles += static_cast<int>(queue.Triangles(batch));
+    };
+    // Opaque meshes that span the level go last, the narrowest (a road) before the widest (the ground under
+    // it): the depth test then spares each one's pixels under everything standing on it, which matters on
+    // software renderers.
+    auto broad = [](const RenderBatch& batch) {
+        const glm::vec3 size = batch.mesh->Bounds().Size();
+        return std::max(size.x, size.z) > broadMeshSize;
+    };
+    broadBatches.clear();
+    for (const RenderBatch& batch : queue.Batches()) {
+        if (batch.transparent != transparent) {
+            continue;
+        }
+        if (!transparent && broad(batch)) {
+            broadBatches.push_back(&batch);
+        } else {
+            draw(batch);
+        }
+    }
+    auto footprint = [](const RenderBatch* batch) {
+        const glm::vec3 size = batch->mesh->Bounds().Size();
+        return size.x * size.z;
+    };
+    std::sort(broadBatches.begin(), broadBatches.end(), [&](const RenderBatch* a, const RenderBatch* b) {
+        return footprint(a) != footprint(b) ? footprint(a) < footprint(b) : a < b;
+    });
+    for (const RenderBatch* batch : broadBatches) {
+        draw(*batch);
     }
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+}
+
+void GlRenderDevice::State::DrawMerged(const RenderBatch& batch, const RenderQueue& from) {
+    mergedVertices.clear();
+    mergedColours.clear();
+    mergedIndices.clear();
+    for (std::uint32_t k = batch.firstInstance; k < batch.firstInstance + batch.instanceCount; ++k) {
+        const Mesh& mesh = *from.Meshes()[k];
+        const glm::mat4& model = from.Models()[k];
+        // The normals as the shader would turn them; it then meets an identity model and leaves them be.
+        const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(model)));
+        const auto base = static_cast<std::uint32_t>(mergedVertices.size());
+        for (const Vertex& v : mesh.Vertices()) {
+            mergedVertices.push_back(Vertex{glm::vec3(model * glm::vec4(v.position, 1.0f)), normals * v.normal, v.uv});
+        }
+        if (mesh.HasColours()) {
+            mergedColours.insert(mergedColours.end(), mesh.Colours().begin(), mesh.Colours().end());
+        } else {
+            mergedColours.resize(mergedVertices.size(), glm::vec4(1.0f));
+        }
+        const SubMesh& sub = mesh.SubMeshes()[0];
+        for (std::uint32_t i = sub.firstIndex; i < sub.firstIndex + sub.indexCount; ++i) {
+            mergedIndices.push_back(base + mesh.Indices()[i]);
+        }
+    }
+    if (mergedArray == 0) {
+        glGenVertexArrays(1, &mergedArray);
+        glGenBuffers(3, mergedBuffers);
+        glBindVertexArray(mergedArray);
+        glBindBuffer(GL_ARRAY_BUFFER, mergedBuffers[0]);
+        GlResources::PointAtVertices();
+        glBindBuffer(GL_ARRAY_BUFFER, mergedBuffers[1]);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), Offset(0));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedBuffers[2]);
+        // The model matrix attributes stay off: they read the identity set below.
+    }
+    glBindVertexArray(mergedArray);
+    for (GLuint column = 0; column < 4; ++column) {
+        glm::vec4 unit(0.0f);
+        unit[static_cast<int>(column)] = 1.0f;
+        glVertexAttrib4fv(GlResources::modelAttribute + column, glm::value_ptr(unit));
+    }
+    Stream(GL_ARRAY_BUFFER, mergedBuffers[0], mergedVertices.data(), mergedVertices.size() * sizeof(Vertex));
+    Stream(GL_ARRAY_BUFFER, mergedBuffers[1], mergedColours.data(), mergedColours.size() * sizeof(glm::vec4));
+    Stream(GL_ELEMENT_ARRAY_BUFFER, mergedBuffers[2], mergedIndices.data(), mergedIndices.size() * sizeof(std::uint32_t));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mergedIndices.size()), GL_UNSIGNED_INT, Offset(0));
 }
 
 void GlRenderDevice::State::DrawSubMesh(const GlMesh& gpu, const RenderBatch& batch, const RenderQueue& from,

@@ -17,6 +17,11 @@ bool SameBatch(const DrawItem& a, const DrawItem& b) {
     return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material;
 }
 
+bool Mergeable(const RenderBatch& batch) {
+    return !batch.transparent && batch.instanceCount == 1 && batch.mesh->SubMeshCount() == 1 &&
+           batch.mesh->Vertices().size() <= mergedVertexLimit;
+}
+
 bool Usable(const DrawItem& item) {
     return item.mesh != nullptr && item.material != nullptr && item.subMesh < item.mesh->SubMeshCount() &&
            item.mesh->IndicesValid();
@@ -27,6 +32,7 @@ bool Usable(const DrawItem& item) {
 void RenderQueue::Build(const RenderView& view, std::span<const DrawItem> items) {
     batches.clear();
     models.clear();
+    meshes.clear();
     opaque.clear();
     transparentEntries.clear();
     drawn = 0;
@@ -84,7 +90,30 @@ void RenderQueue::Build(const RenderView& view, std::span<const DrawItem> items)
     });
 
     Emit(opaque, false);
+    Merge();
     Emit(transparentEntries, true);
+}
+
+void RenderQueue::Merge() {
+    // Opaque batches sit sorted by material, so a material's small meshes are neighbours; their model runs
+    // follow one another too, so a merged batch's parts stay one run.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < batches.size();) {
+        std::size_t end = i + 1;
+        if (Mergeable(batches[i])) {
+            while (end < batches.size() && batches[end].material == batches[i].material && Mergeable(batches[end])) {
+                ++end;
+            }
+        }
+        RenderBatch batch = batches[i];
+        if (end - i > 1) {
+            batch.merged = true;
+            batch.instanceCount = static_cast<std::uint32_t>(end - i);
+        }
+        batches[kept++] = batch;
+        i = end;
+    }
+    batches.resize(kept);
 }
 
 void RenderQueue::Emit(const std::vector<Entry>& entries, bool transparent) {
@@ -96,6 +125,7 @@ void RenderQueue::Emit(const std::vector<Entry>& entries, bool transparent) {
                                           static_cast<std::uint32_t>(models.size()), 0, transparent});
         }
         models.push_back(item.model);
+        meshes.push_back(item.mesh);
         ++batches.back().instanceCount;
     }
 }
@@ -103,9 +133,20 @@ void RenderQueue::Emit(const std::vector<Entry>& entries, bool transparent) {
 int RenderQueue::Triangles() const {
     long long total = 0;
     for (const RenderBatch& batch : batches) {
-        total += static_cast<long long>(batch.mesh->SubMeshes()[batch.subMesh].indexCount / 3) * batch.instanceCount;
+        total += Triangles(batch);
     }
     return static_cast<int>(total);
+}
+
+long long RenderQueue::Triangles(const RenderBatch& batch) const {
+    if (!batch.merged) {
+        return static_cast<long long>(batch.mesh->SubMeshes()[batch.subMesh].indexCount / 3) * batch.instanceCount;
+    }
+    long long total = 0;
+    for (std::uint32_t k = batch.firstInstance; k < batch.firstInstance + batch.instanceCount; ++k) {
+        total += meshes[k]->SubMeshes()[0].indexCount / 3;
+    }
+    return total;
 }
 
 }  // namespace engine

@@ -215,6 +215,22 @@ TEST_F(MeshPixelTest, RoadDrawsItsSurfaceAndWallsWithTheirOwnSlots) {
 
 }  // namespace
 
+template <typename Test>
+int CountPixels(const engine::Bitmap& image, Test test) {
+    int count = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) count += test(image.At(x, y)) ? 1 : 0;
+    return count;
+}
+
+/// Pixels whose colours differ by more than `tolerance` between two pictures of one size.
+int DifferingPixels(const engine::Bitmap& a, const engine::Bitmap& b, float tolerance) {
+    int count = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) count += glm::length(glm::vec3(a.At(x, y) - b.At(x, y))) > tolerance ? 1 : 0;
+    return count;
+}
+
 TEST_F(MeshPixelTest, LargeGroundDrawnByItsVisibleTilesLooksAsWhenDrawnWhole) {
     // One copy of a large ground draws only the tiles in view, nearest first; two copies at the same place go
     // as one instanced draw of the whole mesh. The pictures must agree.
@@ -238,13 +254,32 @@ TEST_F(MeshPixelTest, LargeGroundDrawnByItsVisibleTilesLooksAsWhenDrawnWhole) {
     const engine::Bitmap whole = Frame();
     EXPECT_EQ(device->Stats().drawCalls, 2);
 
-    int differing = 0, groundPixels = 0;
-    for (int y = 0; y < tiled.Height(); ++y)
-        for (int x = 0; x < tiled.Width(); ++x) {
-            const glm::vec4 a = tiled.At(x, y), b = whole.At(x, y);
-            differing += glm::length(glm::vec3(a - b)) > 2.0f / 255.0f;
-            groundPixels += a.g > a.b;
-        }
+    const int groundPixels = CountPixels(tiled, [](const glm::vec4& c) { return c.g > c.b; });
     EXPECT_GT(groundPixels, tiled.Width() * tiled.Height() / 4) << "the ground should fill much of the view";
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(DifferingPixels(tiled, whole, 2.0f / 255.0f), 0);
+}
+
+TEST_F(MeshPixelTest, SmallMeshesMergedIntoOneDrawLookAsWhenDrawnOneByOne) {
+    // Three different small meshes, turned and stretched, lit from the side: in one paint they go as one merged
+    // draw, each in a paint of its own (the same colour) as three. The pictures must agree.
+    AddSun({0.6f, -0.5f, 0.3f});
+    auto shared = engine::Material::Coloured({0.8f, 0.5f, 0.3f, 1});
+    std::vector<engine::MeshRenderer*> parts;
+    parts.push_back(AddMesh("Box", engine::MeshBuilder::Box({1, 2, 1}), shared, {-2, 0, 0}));
+    parts.push_back(AddMesh("Ball", engine::MeshBuilder::Sphere(0.7f, 8, 10), shared, {0, 0, 0}));
+    parts.push_back(AddMesh("Slab", engine::MeshBuilder::Box({2, 0.5f, 1}), shared, {2, 0, 0}));
+    parts[0]->transform->SetRotation(glm::angleAxis(0.6f, glm::normalize(Vec3(1, 1, 0))));
+    parts[1]->transform->SetLocalScale({1.8f, 0.6f, 1});
+    parts[2]->transform->SetLocalScale({1, 2.5f, 0.5f});
+    parts[2]->transform->SetRotation(glm::angleAxis(-0.4f, Vec3(0, 0, 1)));
+    AddCamera({0, 2, -8}, {0, 0, 0});
+
+    const engine::Bitmap merged = Frame();
+    EXPECT_EQ(device->Stats().drawCalls, 2);  // the parts and the sky
+    for (engine::MeshRenderer* part : parts) part->SetMaterial(engine::Material::Coloured({0.8f, 0.5f, 0.3f, 1}));
+    const engine::Bitmap apart = Frame();
+    EXPECT_EQ(device->Stats().drawCalls, 4);
+
+    EXPECT_GT(CountPixels(merged, [](const glm::vec4& c) { return c.r > c.b + 0.1f; }), 2000) << "the three parts should show";
+    EXPECT_LE(DifferingPixels(merged, apart, 3.0f / 255.0f), 8) << "a few edge pixels may round the other way";
 }

@@ -1,6 +1,7 @@
 // Batching and culling of draw items for one view: what reaches the GPU, in how many draws, in what order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/RenderQueue.h"
+#include "engine/render/Spline.h"
 
 namespace {
 
@@ -143,6 +145,52 @@ TEST_F(RenderQueueTest, EmptySubmeshIsSkippedWithoutCountingAsAFault) {
     queue.Build(view, items);
     EXPECT_EQ(queue.Batches().size(), 1u);
     EXPECT_EQ(queue.Rejected(), 0);
+}
+
+TEST_F(RenderQueueTest, SingleSmallMeshesOfOneMaterialMergeIntoOneBatchOfParts) {
+    // One box, one ball and a second box mesh, each once, in red: one merged batch of three parts. A pair of
+    // the first box stays one instanced batch; green, glass, a large mesh and a two-slot one stay apart.
+    const auto otherBox = std::make_shared<engine::Mesh>(engine::MeshBuilder::Box({2, 1, 1}));
+    const auto large = std::make_shared<engine::Mesh>(engine::MeshBuilder::Sphere(0.5f, 24, 32));
+    ASSERT_GT(large->Vertices().size(), engine::mergedVertexLimit);
+    const engine::Spline line({{0, 0, 5}, {0, 0, 6}});
+    const engine::Mesh road = engine::MeshBuilder::Ribbon(line, 6, 2, 1, 0.5f, [](float) { return true; });
+    const std::vector<DrawItem> items = {At({0, 0, 10}),
+                                         At({1, 0, 10}, red.get(), ball.get()),
+                                         At({2, 0, 10}, red.get(), otherBox.get()),
+                                         At({0, 0, 20}, green.get()),
+                                         At({0, 0, 21}, green.get()),
+                                         At({1, 0, 20}, green.get(), ball.get()),
+                                         At({3, 0, 20}, glass.get(), ball.get()),
+                                         At({4, 0, 20}, glass.get(), otherBox.get()),
+                                         At({5, 0, 20}, red.get(), large.get()),
+                                         At({6, 0, 20}, red.get(), &road)};
+    queue.Build(view, items);
+
+    int merged = 0;
+    long long triangles = 0;
+    for (const engine::RenderBatch& batch : queue.Batches()) {
+        triangles += queue.Triangles(batch);
+        for (std::uint32_t k = batch.firstInstance; k < batch.firstInstance + batch.instanceCount; ++k) {
+            EXPECT_TRUE(batch.merged || queue.Meshes()[k] == batch.mesh);
+        }
+        if (!batch.merged) continue;
+        ++merged;
+        EXPECT_EQ(batch.material, red.get());
+        EXPECT_FALSE(batch.transparent);
+        ASSERT_EQ(batch.instanceCount, 3u);
+        std::vector<const engine::Mesh*> parts(queue.Meshes().begin() + batch.firstInstance,
+                                               queue.Meshes().begin() + batch.firstInstance + batch.instanceCount);
+        std::sort(parts.begin(), parts.end());
+        std::vector<const engine::Mesh*> expected = {box.get(), ball.get(), otherBox.get()};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(parts, expected);
+        EXPECT_EQ(queue.Triangles(batch), static_cast<long long>(2 * box->TriangleCount() + ball->TriangleCount()));
+    }
+    EXPECT_EQ(merged, 1);
+    // Red parts, red large ball, red road surface, green boxes, green ball, two glass ones.
+    EXPECT_EQ(queue.Batches().size(), 7u);
+    EXPECT_EQ(triangles, queue.Triangles());
 }
 
 struct LayerCase {
