@@ -1,4 +1,5 @@
 #include "engine/platform/WindowedLoop.h"
+#include "/tmp/su/Stamp.h"
 
 #include <utility>
 
@@ -46,8 +47,10 @@ LoopEnd WindowedLoop::Run(const WindowedOptions& options) {
     windowOptions.fullScreen = windowOptions.fullScreen || Screen::fullScreen;
     auto window = SdlWindow::Open(windowOptions, error);
     if (!window) return Failure(error);
+    STAMP("window");
     auto device = GlRenderDevice::Create(error);
     if (!device) return Failure("the OpenGL renderer could not start: " + error);
+    STAMP("device");
     Log::Info("Renderer: " + device->Description());
     Screen::fullScreen = window->IsFullScreen();
 
@@ -89,6 +92,7 @@ LoopEnd WindowedLoop::Run(const WindowedOptions& options) {
 
         Engine::Frame(options.fixedStep ? fixedFrame : delta);
         ++end.frames;
+        STAMP("frame");
 
         if (!requestedShot.empty()) {
             std::string path = std::exchange(requestedShot, std::string());
@@ -106,6 +110,7 @@ LoopEnd WindowedLoop::Run(const WindowedOptions& options) {
             break;
         }
         window->Swap();
+        STAMP("swap");
         if (Engine::QuitRequested()) {
             end.reason = LoopEnd::Reason::Quit;
             end.exitCode = Engine::ExitCode();
@@ -124,6 +129,7 @@ LoopEnd WindowedLoop::Run(const WindowedOptions& options) {
         delta = std::chrono::duration<double>(now - last).count();
         last = now;
     }
+    STAMP("loop exit");
     Engine::RemoveSystem(&renderer);
     running = false;
     requestedShot.clear();
