@@ -3,7 +3,8 @@
 // page in the headless loop, where nobody reads the null renderer so nothing is drawn; the same
 // with the null renderer counting every frame's draws and the interface painted (what headless
 // runs cost before); "realtime" is game seconds per wall-clock second. Level 15 (the busiest):
-// our whole fixed step against Bullet's stepSimulation alone, taken in turns on its world. And
+// our whole frame of one fixed step, and the fixed step within it, against Bullet's stepSimulation
+// alone, taken in turns on its world. And
 // levels 1 and 15 in a 1280x720 window with vsync off (Xvfb: Mesa's software renderer): frames per
 // second, the main thread's CPU time per frame, and peak memory; level 15 so at each picture
 // quality, with the 95th-percentile frame time.
@@ -126,16 +127,38 @@ BENCHMARK(BM_LevelByAutopilotHeadless)->DenseRange(1, 15)->Unit(benchmark::kMill
 void BM_LevelByAutopilotCountingDraws(benchmark::State& state) { PlayToTheEnd(state, true); }
 BENCHMARK(BM_LevelByAutopilotCountingDraws)->DenseRange(1, 15)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+/// Times the fixed-step part of each frame: added after the other systems, its BeginFrame runs
+/// last before the fixed steps and its FixedStep after the physics system's, so between them lie
+/// every component's FixedUpdate and the physics system's sync, step, write-back and contacts.
+class FixedPhaseClock : public EngineSystem {
+public:
+    using Clock = std::chrono::steady_clock;
+    void BeginFrame() override { begin_ = Clock::now(); }
+    void FixedStep() override {
+        const Clock::time_point now = Clock::now();
+        seconds += std::chrono::duration<double>(now - begin_).count();
+        begin_ = now;
+    }
+    double seconds = 0;
+
+private:
+    Clock::time_point begin_;
+};
+
 /// One run on level 15's world (its road, terrain, scenery, dinosaurs, truck 0 by autopilot and its
-/// cargo): a frame of one fixed step (every component's updates, the physics system's sync, step,
-/// write-back and contacts) against Bullet's stepSimulation alone, taken in turns while the truck
-/// drives the level. Bullet's extra steps move the world too, so the run stops short of the finish.
+/// cargo), taken in turns while the truck drives the level: a whole frame of one fixed step (every
+/// component's updates, the interface, the physics system's sync, step, write-back and contacts;
+/// "ratio"), the fixed step within it (every FixedUpdate and the physics system's part;
+/// "fixed_ratio"), each against Bullet's stepSimulation alone on the same world. Bullet's extra
+/// steps move the world too, so the run stops short of the finish.
 void BM_LevelFixedStepOverBullet(benchmark::State& state) {
     StartLevel(15);
     Screen::seen = false;  // as the headless loop runs it: nobody sees the frames
     const double step = Time::fixedDeltaTime;
     for (int i = 0; i < 300; ++i) Engine::Frame(step);  // past the introduction, the truck under way
     btDiscreteDynamicsWorld& world = PhysicsNative::World(PhysicsSystem::Current()->World());
+    FixedPhaseClock fixedPhase;
+    Engine::AddSystem(&fixedPhase);
     using Clock = std::chrono::steady_clock;
     double ours = 0, bullet = 0;
     for (auto _ : state) {
@@ -151,10 +174,13 @@ void BM_LevelFixedStepOverBullet(benchmark::State& state) {
             break;
         }
     }
+    Engine::RemoveSystem(&fixedPhase);
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_us"] = ours / n * 1e6;
+    state.counters["fixed_us"] = fixedPhase.seconds / n * 1e6;
     state.counters["bullet_us"] = bullet / n * 1e6;
     state.counters["ratio"] = ours / bullet;
+    state.counters["fixed_ratio"] = fixedPhase.seconds / bullet;
     Screen::seen = true;
     Engine::Reset();
 }

@@ -24,6 +24,7 @@ Component::~Component() {
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    GameObject::StructureChanged();
     if (!gameObject || !gameObject->activeInHierarchy()) return;
     if (value) gameObject->Activate(*this);
     else gameObject->Deactivate(*this);

@@ -65,7 +65,10 @@ void GameObject::SetActive(bool value) {
     RefreshActive();
 }
 
-void GameObject::OnParentChanged() { RefreshActive(); }
+void GameObject::OnParentChanged() {
+    StructureChanged();
+    RefreshActive();
+}
 
 void GameObject::RefreshActive() {
     Transform* p = transform_.Parent();
@@ -77,6 +80,7 @@ void GameObject::RefreshActive() {
         return;
     }
     activeInHierarchy_ = now;
+    StructureChanged();
     if (now) {
         // Index loop: Awake and OnEnable may add components.
         for (size_t i = 0; i < components_.size(); ++i) Activate(*components_[i]);

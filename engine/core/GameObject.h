@@ -88,6 +88,11 @@ public:
     /// Calls the exposed method of that name on every component of this object.
     bool SendMessage(const std::string& method, const std::string& argument = "");
 
+    /// Counts the changes to what the scenes hold: an object shown or hidden in the hierarchy,
+    /// re-parented or destroyed; a component added, removed, enabled or disabled. A cache of the
+    /// objects that would otherwise be looked up every frame (the interface's focus) compares it.
+    static unsigned long long StructureVersion() { return structureVersion_; }
+
 private:
     friend class Transform;
     friend class Scene;
@@ -113,7 +118,12 @@ private:
     void MoveToScene(Scene* scene);
 
     /// Called whenever components_ changes.
-    void ComponentsChanged() { lookups_.clear(); }
+    void ComponentsChanged() {
+        lookups_.clear();
+        StructureChanged();
+    }
+    static void StructureChanged() { ++structureVersion_; }
+    static inline unsigned long long structureVersion_ = 1;
 
     struct Lookup {
         const std::type_info* type;

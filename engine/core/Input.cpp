@@ -246,6 +246,12 @@ bool Input::GetKeyUp(KeyCode key) { return I().released[K(key)]; }
 bool Input::GetGamepadButton(GamepadButton b) { return I().padHeld[B(b)]; }
 bool Input::GetGamepadButtonDown(GamepadButton b) { return I().padPressed[B(b)]; }
 bool Input::GetGamepadButtonUp(GamepadButton b) { return I().padReleased[B(b)]; }
+bool Input::AnyKeyOrButtonDown() {
+    const InputState& s = I();
+    auto down = [](bool b) { return b; };
+    return std::any_of(s.pressed.begin() + 1, s.pressed.end(), down) ||  // from 1: KeyCode::None is no key
+           std::any_of(s.padPressed.begin(), s.padPressed.end(), down);
+}
 
 namespace {
 bool BackKeyDown() { return Input::GetKeyDown(KeyCode::Escape) || Input::GetGamepadButtonDown(GamepadButton::B); }

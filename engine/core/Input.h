@@ -50,6 +50,8 @@ public:
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+    /// Whether any key or gamepad button went down this frame (the mouse and touches aside).
+    static bool AnyKeyOrButtonDown();
     /// The phone's back key: Escape on a desktop, a controller's B (its Back button arrives as Escape).
     /// False while something in front of the whole game has taken the key.
     static bool BackPressed();

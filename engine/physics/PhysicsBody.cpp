@@ -49,6 +49,15 @@ PhysicsBody* PhysicsBody::FromObject(const btCollisionObject* object) {
     return static_cast<PhysicsBody*>(object->getUserPointer());
 }
 
+bool PhysicsBody::MovedSinceBounds() const {
+    if (!boundsKnown) return true;
+    const btTransform& now = rigid->getWorldTransform();
+    const btMatrix3x3& basis = now.getBasis();
+    const btMatrix3x3& known = boundsPose.getBasis();
+    return now.getOrigin() != boundsPose.getOrigin() || basis[0] != known[0] || basis[1] != known[1] ||
+           basis[2] != known[2];
+}
+
 bool PhysicsBody::IsDynamic() const { return !kinematic && mass > 0.0f && !shape->IsConcave(); }
 
 glm::vec3 PhysicsBody::Position() const {

@@ -60,6 +60,17 @@ public:
     /// Only a dynamic body that may sleep; it stops where it is.
     void Sleep();
 
+    /// The pose changed since MarkBounds, the last time the world worked out its bounds.
+    bool MovedSinceBounds() const;
+    void MarkBounds() {
+        boundsPose = rigid->getWorldTransform();
+        boundsKnown = true;
+        boundsWidened = false;
+    }
+    /// Its broadphase entry was given the slack of a moving one since MarkBounds.
+    bool BoundsWidened() const { return boundsWidened; }
+    void MarkWidened() { boundsWidened = true; }
+
     bool destroyPending = false;  ///< asked to go while a contact listener ran
 
 private:
@@ -83,6 +94,9 @@ private:
     std::uint32_t mask;
     btVector3 driveLinear{0, 0, 0};   ///< m/s, kinematic only
     btVector3 driveAngular{0, 0, 0};  ///< rad/s, kinematic only
+    btTransform boundsPose;           ///< Bullet's pose when the bounds were last worked out
+    bool boundsKnown = false;
+    bool boundsWidened = false;
 };
 
 }  // namespace engine

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 
 #include "engine/core/Log.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/SolverRows.h"
 
 namespace engine {
 
@@ -16,7 +18,7 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& settings)
     : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
       broadphase(std::make_unique<btDbvtBroadphase>()),
-      solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      solver(std::make_unique<LaneSolver>()),
       dynamics(std::make_unique<SteppedWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                          configuration.get())),
       clock(settings.fixedStep, settings.maxSubSteps) {
@@ -28,15 +30,26 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& settings)
 void PhysicsWorld::Impl::SteppedWorld::updateAabbs() {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* object = m_collisionObjects[i];
-        btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-        if (!object->isStaticObject() || object->isKinematicObject() || !proxy) {
+        PhysicsBody* body = PhysicsBody::FromObject(object);
+        // An awake dynamic body's bounds also cover where it is heading, which changes every step.
+        const bool awakeDynamic = object->isActive() && !object->isStaticOrKinematicObject();
+        if (!body || awakeDynamic || body->MovedSinceBounds()) {
             updateSingleAabb(object);
-            continue;
+            if (body) body->MarkBounds();
+        } else if (!body->BoundsWidened()) {
+            Widen(*object);
+            body->MarkWidened();
         }
-        // Still handed to the broadphase each step, so it files the body as before and a resting
-        // pair keeps its margin; only the bounds are not worked out again.
-        m_broadphasePairCache->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher1);
     }
+}
+
+void PhysicsWorld::Impl::SteppedWorld::Widen(btCollisionObject& object) {
+    // A body the broadphase is no longer told about is filed apart by its bare bounds; it keeps
+    // the slack a moving body's entry has, so a pair parting by less than that keeps its contact.
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    const btVector3 slack(gDbvtMargin, gDbvtMargin, gDbvtMargin);
+    m_broadphasePairCache->setAabb(proxy, proxy->m_aabbMin - slack, proxy->m_aabbMax + slack, m_dispatcher1);
 }
 
 PhysicsWorld::Impl::~Impl() {

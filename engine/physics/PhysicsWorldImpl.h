@@ -38,12 +38,17 @@ public:
     /// Bullet's step and the listener iterate bodies and pairs, so removal waits while they run.
     bool MustDefer() const { return delivering || stepping; }
 
-    /// Bullet's world, except that a static body's bounds are worked out only when it is placed
-    /// (added, SetPose, Teleport: the only ways one moves), not again every step.
+    /// Bullet's world, except that each step works out the bounds of the bodies that can have
+    /// moved only: the awake dynamic ones, and any other whose pose changed since its bounds were
+    /// last worked out (a kinematic one that travelled, one placed by hand, one that just fell
+    /// asleep). Static and sleeping bodies that stay put cost nothing; Bullet files them apart.
     class SteppedWorld : public btDiscreteDynamicsWorld {
     public:
         using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
         void updateAabbs() override;
+
+    private:
+        void Widen(btCollisionObject& object);
     };
 
     // Declared in the order Bullet needs them built; the filter must outlive the broadphase.

@@ -3,12 +3,15 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlRenderDevice.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/GlResources.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/UiGeometry.h"
@@ -50,12 +53,16 @@ struct UiUniforms {
     GLint screen, texture;
 };
 
-/// Binds a mesh's vertex array with its instance matrices starting at `firstInstance`. GL ES 3.0 has no base
-/// instance, so each batch points the matrix columns at its own run.
+/// Binds a mesh's vertex array with its instance matrices starting at `firstInstance` of `instanceBuffer`. The
+/// matrix columns are pointed anew only when the run moves, since every change costs the driver a revalidation.
 inline void BindMesh(const GlMesh& gpu, GLuint instanceBuffer, std::uint32_t firstInstance) {
     glBindVertexArray(gpu.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const std::size_t first = static_cast<std::size_t>(firstInstance) * sizeof(glm::mat4);
+    if (first == gpu.instanceOffset) {
+        return;
+    }
+    gpu.instanceOffset = first;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     for (GLuint column = 0; column < 4; ++column) {
         glVertexAttribPointer(GlResources::modelAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                               Offset(first + column * sizeof(glm::vec4)));
@@ -129,6 +136,17 @@ struct GlRenderDevice::State {
     bool RenderShadows(const RenderView& view, const Environment& environment, std::span<const DrawItem> items);
     /// Makes the atlas the given size, keeping it when it already is.
     void SizeShadowAtlas(int width, int height);
+    /// Binds the batch's mesh and draws it from `from`'s instance matrices (streamed to the instance buffer). A single instance of a tiled submesh draws only the tiles
+    /// inside `frustum`, nearest to `eye` first, in one call.
+    void DrawSubMesh(const GlMesh& gpu, const RenderBatch& batch, const RenderQueue& from, const Frustum& frustum,
+                     const glm::vec3& eye);
+    // Scratch for DrawSubMesh, kept between frames.
+    std::vector<std::pair<float, const MeshTile*>> tileOrder;
+    std::vector<GLsizei> tileCounts;
+    std::vector<const void*> tileOffsets;
+    /// Whether draws can start at an instance (desktop GL 4.2 or its extension): the matrices then stay put.
+    /// -1 until first asked.
+    int baseInstance = -1;
 };
 
 }  // namespace engine

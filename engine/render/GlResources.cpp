@@ -59,6 +59,7 @@ const GlMesh& GlResources::Mesh(const engine::Mesh& mesh, GLuint instanceBuffer)
     }
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    gpu.instanceOffset = 0;
     for (GLuint column = 0; column < 4; ++column) {
         glEnableVertexAttribArray(modelAttribute + column);
         glVertexAttribPointer(modelAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
@@ -66,9 +67,11 @@ const GlMesh& GlResources::Mesh(const engine::Mesh& mesh, GLuint instanceBuffer)
         glVertexAttribDivisor(modelAttribute + column, 1);
     }
 
+    MeshTiling tiling = TileMesh(mesh);
+    gpu.tiles = std::move(tiling.tiles);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint32_t)),
-                 mesh.Indices().data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tiling.indices.size() * sizeof(std::uint32_t)),
+                 tiling.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     gpu.version = mesh.Version();
     return gpu;

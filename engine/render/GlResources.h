@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include <epoxy/gl.h>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshTiles.h"
 #include "engine/render/Sky.h"
 #include "engine/render/Texture.h"
 
@@ -21,6 +23,10 @@ struct GlMesh {
     std::uint32_t version = 0;
     bool hasColours = false;
     long long lastUsed = 0;  ///< frame number
+    /// Bytes into the instance buffer where the model matrix columns point; moved by the device per draw.
+    mutable std::size_t instanceOffset = 0;
+    /// Per submesh: the tiles of a large one (its indices uploaded tile by tile), or none.
+    std::vector<std::vector<MeshTile>> tiles;
 };
 
 class GlResources {

@@ -129,6 +129,7 @@ bool GlRenderDevice::State::RenderShadows(const RenderView& view, const Environm
         sun.cameraPosition = centre;
         sun.layerMask = view.layerMask;
         shadowQueue.Build(sun, items);
+        const Frustum sunFrustum = Frustum::FromMatrix(viewProjection);
         const std::vector<glm::mat4>& models = shadowQueue.Models();
         if (!models.empty()) {
             Stream(GL_ARRAY_BUFFER, instanceBuffer, models.data(), models.size() * sizeof(glm::mat4));
@@ -139,11 +140,8 @@ bool GlRenderDevice::State::RenderShadows(const RenderView& view, const Environm
             if (batch.transparent || !batch.material->castsShadows) {
                 continue;  // glass and the like let the sun through; the ground only receives
             }
-            BindMesh(resources.Mesh(*batch.mesh, instanceBuffer), instanceBuffer, batch.firstInstance);
-            const SubMesh& sub = batch.mesh->SubMeshes()[batch.subMesh];
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                                    Offset(static_cast<std::size_t>(sub.firstIndex) * sizeof(std::uint32_t)),
-                                    static_cast<GLsizei>(batch.instanceCount));
+            const GlMesh& gpu = resources.Mesh(*batch.mesh, instanceBuffer);
+            DrawSubMesh(gpu, batch, shadowQueue, sunFrustum, sun.cameraPosition - light * (radius + casterReach));
             ++stats.shadowDrawCalls;
             anything = true;
         }

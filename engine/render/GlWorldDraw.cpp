@@ -1,4 +1,5 @@
-// The OpenGL device's world passes: the sky and the opaque or transparent mesh batches.
+// The OpenGL device's world passes: the sky and the opaque or transparent mesh batches, and the draw of one
+// batch that the shadow map shares.
 #include "engine/render/GlDeviceState.h"
 
 #include <algorithm>
@@ -91,8 +92,12 @@ void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environmen
                     1.0f / static_cast<float>(std::max(shadowHeight, 1)));
     }
 
+    const Frustum frustum = Frustum::FromMatrix(viewProjection);
     bool blending = false;
     bool culling = true;
+    const Material* current = nullptr;
+    // What meshes without vertex colours read in their place: white.
+    glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
@@ -109,15 +114,15 @@ void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environmen
         }
         const Material& material = *batch.material;
         const GlMesh& gpu = resources.Mesh(*batch.mesh, instanceBuffer);
-        BindMesh(gpu, instanceBuffer, batch.firstInstance);
-        if (!gpu.hasColours) {
-            glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
+        // Batches come sorted by material: each state change costs a driver its validation, so none is repeated.
+        if (&material != current) {
+            current = &material;
+            glBindTexture(GL_TEXTURE_2D, material.mainTexture ? resources.Texture(*material.mainTexture) : resources.White());
+            glUniform4fv(meshUniforms.colour, 1, glm::value_ptr(material.colour));
+            glUniform2fv(meshUniforms.tiling, 1, glm::value_ptr(material.tiling));
+            glUniform2fv(meshUniforms.offset, 1, glm::value_ptr(material.offset));
+            glUniform1f(meshUniforms.lit, material.unlit ? 0.0f : 1.0f);
         }
-        glBindTexture(GL_TEXTURE_2D, material.mainTexture ? resources.Texture(*material.mainTexture) : resources.White());
-        glUniform4fv(meshUniforms.colour, 1, glm::value_ptr(material.colour));
-        glUniform2fv(meshUniforms.tiling, 1, glm::value_ptr(material.tiling));
-        glUniform2fv(meshUniforms.offset, 1, glm::value_ptr(material.offset));
-        glUniform1f(meshUniforms.lit, material.unlit ? 0.0f : 1.0f);
 
         if (batch.transparent != blending) {
             blending = batch.transparent;
@@ -135,9 +140,7 @@ void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environmen
             culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
         }
         const SubMesh& sub = batch.mesh->SubMeshes()[batch.subMesh];
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                                Offset(static_cast<std::size_t>(sub.firstIndex) * sizeof(std::uint32_t)),
-                                static_cast<GLsizei>(batch.instanceCount));
+        DrawSubMesh(gpu, batch, queue, frustum, view.cameraPosition);
         ++stats.drawCalls;
         stats.triangles += static_cast<int>(sub.indexCount / 3 * batch.instanceCount);
     }
@@ -145,6 +148,56 @@ void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environmen
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+}
+
+void GlRenderDevice::State::DrawSubMesh(const GlMesh& gpu, const RenderBatch& batch, const RenderQueue& from,
+                                        const Frustum& frustum, const glm::vec3& eye) {
+    const SubMesh& sub = batch.mesh->SubMeshes()[batch.subMesh];
+    if (batch.subMesh >= gpu.tiles.size() || gpu.tiles[batch.subMesh].empty() || batch.instanceCount != 1) {
+        if (baseInstance < 0) {
+            baseInstance = !es && (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance")) ? 1 : 0;
+        }
+        const auto count = static_cast<GLsizei>(sub.indexCount);
+        const void* first = Offset(static_cast<std::size_t>(sub.firstIndex) * sizeof(std::uint32_t));
+        const auto instances = static_cast<GLsizei>(batch.instanceCount);
+        if (baseInstance == 1) {
+            BindMesh(gpu, instanceBuffer, 0);
+            glDrawElementsInstancedBaseInstance(GL_TRIANGLES, count, GL_UNSIGNED_INT, first, instances, batch.firstInstance);
+        } else {
+            BindMesh(gpu, instanceBuffer, batch.firstInstance);
+            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, first, instances);
+        }
+        return;
+    }
+    // The tiles go in one multi-draw, which has no first instance: the matrix columns point at this one.
+    BindMesh(gpu, instanceBuffer, batch.firstInstance);
+    const glm::mat4& model = from.Models()[batch.firstInstance];
+    tileOrder.clear();
+    for (const MeshTile& tile : gpu.tiles[batch.subMesh]) {
+        const Aabb world = tile.bounds.Transformed(model);
+        if (frustum.Intersects(world)) {
+            tileOrder.emplace_back(glm::distance(world.Centre(), eye), &tile);
+        }
+    }
+    std::sort(tileOrder.begin(), tileOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    tileCounts.clear();
+    tileOffsets.clear();
+    for (const auto& [distance, tile] : tileOrder) {
+        tileCounts.push_back(static_cast<GLsizei>(tile->indexCount));
+        tileOffsets.push_back(Offset(static_cast<std::size_t>(tile->firstIndex) * sizeof(std::uint32_t)));
+    }
+    if (tileCounts.empty()) {
+        return;
+    }
+    if (es) {
+        // GL ES 3.0 has no multi-draw: one call a tile.
+        for (std::size_t i = 0; i < tileCounts.size(); ++i) {
+            glDrawElements(GL_TRIANGLES, tileCounts[i], GL_UNSIGNED_INT, tileOffsets[i]);
+        }
+    } else {
+        glMultiDrawElements(GL_TRIANGLES, tileCounts.data(), GL_UNSIGNED_INT, tileOffsets.data(),
+                            static_cast<GLsizei>(tileCounts.size()));
+    }
 }
 
 }  // namespace engine

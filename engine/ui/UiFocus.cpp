@@ -9,55 +9,11 @@
 #include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiWalk.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
 
 namespace {
-
-struct Layer {
-    std::vector<Selectable*> controls;
-    Graphic* cover = nullptr;
-};
-
-bool CoversScreen(const Rect& r) {
-    return r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= Screen::width - 0.5f && r.y + r.height >= Screen::height - 0.5f;
-}
-
-/// The picture a touch on the control lands on; a control whose picture takes no touches (a
-/// locked level icon) takes no focus either.
-Graphic* Face(const Selectable& control) {
-    if (auto* button = dynamic_cast<const Button*>(&control)) return button->TargetGraphic();
-    return control.GetComponent<Graphic>();
-}
-
-bool Reachable(const Selectable& control, const RectTransform& rt) {
-    if (!control.enabled() || !control.interactable || !control.navigable) return false;
-    Graphic* face = Face(control);
-    if (!face || !face->enabled() || !face->raycastTarget) return false;
-    Rect r = rt.ScreenRect();
-    return r.width > 0 && r.height > 0;
-}
-
-Layer Gather() {
-    Layer layer;
-    RectTransform::LayoutPass pass;
-    WalkInterface([&](GameObject& o, const Rect*) {
-        auto* rt = o.GetComponent<RectTransform>();
-        if (!rt) return;
-        for (auto& c : o.Components())
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->raycastTarget && CoversScreen(rt->ScreenRect())) {
-                // Whatever lies under a full-screen picture cannot be touched, so it cannot be focused.
-                layer.controls.clear();
-                layer.cover = g;
-                break;
-            }
-        for (auto& c : o.Components())
-            if (auto* s = dynamic_cast<Selectable*>(c.get()); s && Reachable(*s, *rt)) layer.controls.push_back(s);
-    });
-    return layer;
-}
 
 Rect RectOf(const Selectable& control) {
     auto* rt = control.GetComponent<RectTransform>();
@@ -107,13 +63,7 @@ int StickDirection() {
     return static_cast<int>(s.y > 0 ? FocusDirection::Up : FocusDirection::Down);
 }
 
-bool AnyKeyOrPadDown() {
-    for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k)
-        if (Input::GetKeyDown(static_cast<KeyCode>(k))) return true;
-    for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b)
-        if (Input::GetGamepadButtonDown(static_cast<GamepadButton>(b))) return true;
-    return StickDirection() >= 0;
-}
+bool AnyKeyOrPadDown() { return Input::AnyKeyOrButtonDown() || StickDirection() >= 0; }
 
 bool SubmitDown() {
     return Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space) ||
@@ -152,6 +102,7 @@ void ButtonShortcut::Update() {
 }
 
 void UiFocus::Clear() {
+    candidates_.Clear();
     focused_.Reset();
     cover_.Reset();
     pressed_.Reset();
@@ -173,7 +124,7 @@ void UiFocus::SetFocus(Selectable* control) {
 std::vector<Selectable*> UiFocus::Candidates() const { return Gather().controls; }
 
 void UiFocus::Refresh() {
-    Layer layer = Gather();
+    FocusCandidates::Layer layer = Gather();
     bool samePage = layer.cover == cover_.Get();
     cover_ = layer.cover;
     Selectable* current = focused_.Get();

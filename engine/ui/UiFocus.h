@@ -11,6 +11,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/ui/FocusCandidates.h"
 
 namespace engine {
 
@@ -74,7 +75,14 @@ public:
     /// frame begins with it; a caller that changed the pages since may call it at once.
     void Refresh();
 
+    /// How many times the focus has looked through every object of the interface: once at the
+    /// start and again after each change to what the interface holds, not every frame.
+    unsigned long long InterfaceWalks() const { return candidates_.Walks(); }
+
 private:
+    /// The controls the focus can reach now and the covering picture they lie above.
+    FocusCandidates::Layer Gather() const { return candidates_.Gather(); }
+
     /// Scrolls a row (a scroll view around the control) until the control is whole in view.
     void BringIntoView(Selectable& control);
 
@@ -87,6 +95,8 @@ private:
     int heldDirection_ = -1;
     float heldFor_ = 0;
     int stickDirection_ = -1;
+
+    mutable FocusCandidates candidates_;
 };
 
 }  // namespace engine

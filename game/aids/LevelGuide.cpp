@@ -66,7 +66,7 @@ bool LevelGuide::FindLevel() {
 
 void LevelGuide::Update() {
     if (road_.Empty() && !FindLevel()) return;
-    GameObject* truck = GameObject::Find("PlayerCar");
+    GameObject* truck = truck_.Get();
     if (truck) {
         Vec3 p = truck->transform->Position();
         // Tracked near its last place, except on the first sight and after a long jump (a continue

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/aids/RoadProgress.h"
+#include "game/level/PlayerCarLookup.h"
 
 namespace engine {
 class GameObject;
@@ -56,6 +57,7 @@ private:
     void PlaceStrip();
     void PointArrow(engine::GameObject& truck);
 
+    PlayerCarLookup truck_;
     RoadProgress road_;
     std::vector<float> checkpoints_;
     std::vector<engine::Ref<engine::GameObject>> marks_;

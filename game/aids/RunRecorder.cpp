@@ -23,7 +23,7 @@ GhostPose PoseOf(const GameObject& truck) { return {truck.transform->Position(),
 void RunRecorder::Update() {
     GameManager* level = GameManager::mee.Get();
     if (!level || finished_) return;
-    GameObject* truck = GameObject::Find("PlayerCar");
+    GameObject* truck = truck_.Get();
     auto* rules = truck ? truck->GetComponent<PlayerTruck>() : nullptr;
     if (rules && rules->IsLevelCompleted) return Finish(truck);
     bool counting = level->StartTimer && !level->Isresumepageopened && !level->Ended();

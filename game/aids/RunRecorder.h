@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/aids/GhostFile.h"
+#include "game/level/PlayerCarLookup.h"
 
 namespace engine {
 class GameObject;
@@ -33,6 +34,7 @@ private:
     void Finish(engine::GameObject* truck);
     void KeepGhost();
 
+    PlayerCarLookup truck_;
     GhostRun run_;
     float elapsed_ = 0;
     float nextPose_ = 0;

@@ -291,13 +291,7 @@ void GameManager::ShowBalance(engine::Text* text) {
     if (text) text->text = std::to_string(engine::Prefs::GetInt(GameEnums::TotalCoins));
 }
 
-GameObject* GameManager::TruckObject() const {
-    GameObject* kept = truckObject_.Get();
-    if (kept && kept->activeInHierarchy() && !kept->IsDestroyPending() && kept->name == "PlayerCar") return kept;
-    GameObject* found = GameObject::Find("PlayerCar");
-    truckObject_ = found;
-    return found;
-}
+GameObject* GameManager::TruckObject() const { return truckObject_.Get(); }
 
 PlayerTruck* GameManager::Truck() const {
     GameObject* truck = TruckObject();

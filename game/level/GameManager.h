@@ -16,6 +16,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
+#include "game/level/PlayerCarLookup.h"
 #include "game/session/AdManager.h"
 
 namespace engine {
@@ -150,7 +151,7 @@ private:
     void ShowBalance(engine::Text* text);
     engine::Rigidbody* TruckBody() const;
     PlayerTruck* Truck() const;
-    /// The active "PlayerCar", found by name once and kept while it stays so (pages ask every frame).
+    /// The active "PlayerCar" (pages ask every frame).
     engine::GameObject* TruckObject() const;
     void FollowWithChaseCamera(engine::GameObject* target, bool driverView);
     /// The look-around mount on the driver's seat, made on first use.
@@ -161,7 +162,7 @@ private:
     float* LevelTimeEntry();
     const float* LevelTimeEntry() const;
 
-    mutable engine::Ref<engine::GameObject> truckObject_;
+    PlayerCarLookup truckObject_;
 };
 
 }  // namespace game

@@ -2,7 +2,7 @@
 // buttons of its pages.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -46,9 +46,14 @@ float GameManager::TimeLeft() const {
 std::string GameManager::FormatTime(float seconds) {
     // Whole seconds first, so minutes and seconds always come from the same count and the
     // seconds part can never round up to 60. The last frame's overshoot shows as 00:00.
+    // Written out by hand, as "%02ld:%02ld" would: the clock shows it every frame.
     long whole = seconds > 0 ? static_cast<long>(std::floor(seconds)) : 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02ld:%02ld", whole / 60, whole % 60);
+    long minutes = whole / 60, rest = whole % 60;
+    std::string text = minutes < 10 ? "0" : "";
+    text += std::to_string(minutes);
+    text += ':';
+    text += static_cast<char>('0' + rest / 10);
+    text += static_cast<char>('0' + rest % 10);
     return text;
 }
 

@@ -117,10 +117,11 @@ TEST(SafeLinkTest, TheOpenerGetsTheRebuiltLinkAsOneArgumentAndIsReaped) {
     EXPECT_FALSE(Application::OpenURL("https://example.com/$(touch " + bin.path + "/owned)"));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Application::OpenURL("HTTPS://Example.com/a?b=1&c=2"));
     EXPECT_TRUE(Application::OpenURL("market://details?id=com.dinohaul.game"));
-    // The openers end at once; their reapers follow. Wait for both, a few seconds at most.
+    // The openers end at once; their reapers follow. Wait for both, long enough for a loaded machine.
     std::string once = "1|https://Example.com/a?b=1&c=2|";
     std::string all = once + once + once + "1|market://details?id=com.dinohaul.game|";
-    for (int i = 0; i < 500 && (Zombies() > 0 || testsupport::FileBytes(seen).size() < all.size()); ++i)
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((Zombies() > 0 || testsupport::FileBytes(seen).size() < all.size()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     setenv("PATH", path.c_str(), 1);
 

@@ -214,3 +214,37 @@ TEST_F(MeshPixelTest, RoadDrawsItsSurfaceAndWallsWithTheirOwnSlots) {
 }
 
 }  // namespace
+
+TEST_F(MeshPixelTest, LargeGroundDrawnByItsVisibleTilesLooksAsWhenDrawnWhole) {
+    // One copy of a large ground draws only the tiles in view, nearest first; two copies at the same place go
+    // as one instanced draw of the whole mesh. The pictures must agree.
+    const int side = 120;
+    std::vector<float> heights(side * side);
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) heights[r * side + c] = 12.0f * std::sin(r * 0.17f) * std::cos(c * 0.11f);
+    auto ground = std::make_shared<engine::Mesh>(engine::MeshBuilder::Heightfield(side, side, 6.0f, heights));
+    auto material = engine::Material::Coloured({0.3f, 0.7f, 0.2f, 1});
+    AddSun({0.3f, -1.0f, 0.4f});
+    engine::GameObject* first = engine::GameObject::Create("Ground");
+    first->AddComponent<engine::MeshRenderer>(ground, material);
+    engine::Camera* camera = AddCamera({360, 40, 60}, {300, 0, 400});
+    camera->farClipPlane = 500;
+
+    const engine::Bitmap tiled = Frame();
+    EXPECT_EQ(device->Stats().drawCalls, 2);  // the ground and the sky
+
+    engine::GameObject* second = engine::GameObject::Create("Ground copy");
+    second->AddComponent<engine::MeshRenderer>(ground, material);
+    const engine::Bitmap whole = Frame();
+    EXPECT_EQ(device->Stats().drawCalls, 2);
+
+    int differing = 0, groundPixels = 0;
+    for (int y = 0; y < tiled.Height(); ++y)
+        for (int x = 0; x < tiled.Width(); ++x) {
+            const glm::vec4 a = tiled.At(x, y), b = whole.At(x, y);
+            differing += glm::length(glm::vec3(a - b)) > 2.0f / 255.0f;
+            groundPixels += a.g > a.b;
+        }
+    EXPECT_GT(groundPixels, tiled.Width() * tiled.Height() / 4) << "the ground should fill much of the view";
+    EXPECT_EQ(differing, 0);
+}

@@ -1,6 +1,9 @@
 // The keyboard and gamepad focus: where it opens, how it moves, what presses, what keeps it in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/ui/UiFocus.h"
@@ -48,6 +51,9 @@ protected:
         return canvas;
     }
     int settings = 0, play = 0, options = 0, quit = 0;
+    Button* hidden = nullptr;
+    Button* tiny = nullptr;
+    engine::Image* veil = nullptr;
 };
 
 TEST_F(FocusTest, APageOpensOnItsMainButtonAndTheArrowsPadAndTabMoveAlongIt) {
@@ -247,6 +253,81 @@ TEST_F(FocusTest, ShortcutsPressTheirButtonsAndASliderStepsWithLeftAndRight) {
     // A touch on the track sets the value where it lands.
     Tap(Centre() + Vec2(100, 250));
     EXPECT_NEAR(slider->value(), 0.75f, 0.01f);
+}
+
+TEST_F(FocusTest, EveryChangeToThePageReachesTheFocusByTheNextFrameWithoutLookingThroughEverythingEachFrame) {
+    // Each case changes a settled menu once; by the next frame the focus sees the change, and
+    // the look through every object of the interface happens at most once for it.
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* canvas)> change;
+        std::vector<std::string> added, removed;  ///< from the controls the focus reaches
+        std::string focused = "Play";
+    };
+    auto named = [](const char* name) { return GameObject::Find(name); };
+    auto rect = [&](const char* name) { return named(name)->GetComponent<engine::RectTransform>(); };
+    const std::vector<std::string> before = {"Boxed", "Options", "Play", "Quit", "Settings", "Stay"};
+    const std::vector<Case> cases = {
+        {"nothing changes", [](GameObject*) {}, {}, {}},
+        {"a hidden button is shown", [&](GameObject*) { hidden->gameObject->SetActive(true); }, {"Later"}, {}},
+        {"a picture becomes a button",
+         [&](GameObject* canvas) { ImageAt(canvas, "Badge", {500, -300}, {80, 80})->gameObject->AddComponent<Button>(); },
+         {"Badge"}, {}},
+        {"a button is switched off", [&](GameObject*) { named("Options")->GetComponent<Button>()->interactable = false; },
+         {}, {"Options"}},
+        {"a button's picture stops taking touches",
+         [&](GameObject*) { named("Quit")->GetComponent<engine::Image>()->raycastTarget = false; }, {}, {"Quit"}},
+        {"a button's component is disabled", [&](GameObject*) { named("Quit")->GetComponent<Button>()->SetEnabled(false); },
+         {}, {"Quit"}},
+        {"a button is destroyed", [&](GameObject*) { engine::Destroy(named("Settings")); }, {}, {"Settings"}},
+        {"a button grows in from nothing", [&](GameObject*) { tiny->transform->SetLocalScale({1, 1, 1}); }, {"Tiny"}, {}},
+        {"the focused button shrinks to nothing: its neighbour takes over",
+         [&](GameObject*) { rect("Play")->sizeDelta = {0, 0}; }, {}, {"Play"}, "Options"},
+        {"the panel around a button shrinks to nothing", [&](GameObject*) { rect("Box")->sizeDelta = {0, 0}; }, {}, {"Boxed"}},
+        {"a veil slides over the whole page", [&](GameObject*) { veil->transform->SetLocalPosition({0, 0, 0}); },
+         {}, {"Boxed", "Options", "Play", "Quit", "Settings"}, "Stay"},
+        {"the canvas below is raised over the veil's",
+         [&](GameObject* canvas) {
+             veil->transform->SetLocalPosition({0, 0, 0});
+             canvas->GetComponent<engine::Canvas>()->sortingOrder = 20;
+         },
+         {}, {"Stay"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Focus().Clear();
+        GameObject* canvas = Menu();
+        hidden = ButtonAt(canvas, "Later", {500, 0}, {80, 80}, nullptr);
+        hidden->gameObject->SetActive(false);
+        tiny = ButtonAt(canvas, "Tiny", {500, 150}, {80, 80}, nullptr);
+        tiny->transform->SetLocalScale({0, 0, 1});
+        GameObject* box = Panel(canvas, "Box", {0.5f, 0.5f}, {500, -150}, {80, 80});
+        ButtonAt(box, "Boxed", {0, 0}, {0, 0}, nullptr)->GetComponent<engine::RectTransform>()->Stretch();
+        GameObject* popUp = Canvas("PopUp", 10);
+        veil = ImageAt(popUp, "Veil", {0, 800}, {1280, 720}, {0, 0, 0, 0.5f});  // waiting above the screen
+        ButtonAt(veil->gameObject, "Stay", {0, 0}, {200, 80}, nullptr);
+        Frame();
+        unsigned long long settled = Focus().InterfaceWalks();
+        for (int i = 0; i < 30; ++i) Frame();
+        EXPECT_EQ(Focus().InterfaceWalks(), settled) << "nothing changed, so nothing was looked through again";
+
+        c.change(canvas);
+        Frame();
+        std::vector<std::string> names, expected = c.added;
+        for (engine::Selectable* s : Focus().Candidates()) names.push_back(s->gameObject->name);
+        for (const std::string& name : before)
+            if (std::find(c.removed.begin(), c.removed.end(), name) == c.removed.end()) expected.push_back(name);
+        std::sort(names.begin(), names.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(Focused(), c.focused);
+        for (int i = 0; i < 30; ++i) Frame();
+        EXPECT_LE(Focus().InterfaceWalks(), settled + 1);
+
+        engine::Destroy(canvas);
+        engine::Destroy(popUp);
+        Frame();
+    }
 }
 
 }  // namespace

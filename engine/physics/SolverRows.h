@@ -1,0 +1,28 @@
+// The solver's innermost step, one constraint row between two bodies, with the dot products and
+// impulse updates done four lanes at a time. Bullet's packaged build solves rows one float at a
+// time; these give bit for bit the same results (the same operations in the same order, lane by
+// lane), so only the speed differs.
+#pragma once
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
+
+namespace engine::SolverRows {
+
+/// A row clamped between its lower and upper limit (friction, joints).
+btScalar Generic(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& row);
+/// A row with a lower limit only (a contact's push).
+btScalar LowerLimit(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& row);
+}  // namespace engine::SolverRows
+
+namespace engine {
+
+/// Bullet's sequential impulse solver solving its rows with the ones above where the machine has
+/// the lanes (elsewhere with Bullet's own). Bullet picks its row functions again as it sets up
+/// each solve, so they are put back right after.
+class LaneSolver : public btSequentialImpulseConstraintSolver {
+public:
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                          int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+};
+
+}  // namespace engine
