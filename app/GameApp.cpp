@@ -1,5 +1,4 @@
 #include "app/GameApp.h"
-#include "/tmp/su/Stamp.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -104,7 +103,6 @@ int DumpPrefs(const std::string& dataDir, std::ostream& out, std::ostream& err) 
 }
 
 int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
-    STAMP("main");
     if (options.dumpPrefs) return DumpPrefs(options.dataDir, out, err);
 
     std::optional<ScriptPlayer> script;
@@ -143,7 +141,6 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     }
 
     game::RegisterGameScenes();
-    STAMP("scenes registered");
     if (!options.scene.empty() && SceneManager::BuildIndexOf(options.scene) < 0) {
         err << "dinohaul: no scene named \"" << options.scene << "\"\n" << UsageText();
         SceneManager::ClearBuild();
@@ -168,7 +165,6 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     // The choices the selection pages would have made: the level (when given) and the truck.
     if (options.level) game::LevelSelectionHandler::LevelToLoad = *options.level;
     game::CarSelectionHandler::carIndex = options.truck;
-    STAMP("content installed");
     game::LevelAutopilot::drive = options.autopilot;
 
     // The store and the log come first: everything after may write to them.
@@ -181,7 +177,6 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     if (!Prefs::Open(dataDir)) Log::Warning("The player store could not be opened; progress of this run is not kept");
     std::vector<std::string> settingProblems;
     Settings::Load((fs::path(dataDir) / "settings.ini").string(), settingProblems);
-    STAMP("prefs+settings");
     for (const std::string& problem : settingProblems) Log::Warning(problem);
     for (const auto& [key, value] : options.settings) Settings::Override(key, value);
     if (options.seed) Random::Seed(*options.seed);
@@ -206,7 +201,6 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     // Only a player's windowed run starts the local push service; headless runs and scripts use
     // one that runs already.
     InstallDesktopPush(dataDir, !headless && !script, opened);
-    STAMP("push");
     // A scripted run plays for checks: the links it follows are logged (by OpenURL), not opened.
     if (script) Application::SetUrlOpener([](const std::string&) { return true; });
     services::games::GamesService::Install(
@@ -214,18 +208,14 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     services::share::ShareService::Install(std::make_unique<services::share::ClipboardShare>("https://dinohaul.example/play"));
     EventSystem::Install();
     PhysicsSystem::Install();
-    STAMP("games+share+physics");
     for (const std::string& problem : AudioSystem::Init({headless, "", AudioSystem::DefaultSoundFolder(), !headless}))
         Log::Warning(problem);
-    STAMP("audio");
     // The web-view activity calls back the session controller's object (named "AdManager"), where the bridge is.
     services::WebViewActivity::Install(
         {services::WebViewActivity::DefaultHelperPath(), Settings::Get("config-host"), "AdManager", !headless});
-    STAMP("webview");
     if (options.scene.empty()) SceneManager::LoadScene(0);
     else SceneManager::LoadScene(options.scene);
     SceneManager::ProcessLoads();
-    STAMP("scene loaded");
 
     double limit = options.seconds ? *options.seconds : (script ? scriptTimeLimit : INFINITY);
     int status = 0;
@@ -266,9 +256,7 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
         err << script->Current() << ": the script was still running after " << limit << " s of frames\n";
         status = 1;
     }
-    STAMP("loop ended");
     Shutdown();
-    STAMP("shutdown");
     return status;
 }
 

@@ -1,7 +1,6 @@
 #include "engine/platform/SdlWindow.h"
 
 #include <SDL.h>
-#include "/tmp/su/Stamp.h"
 
 #include "engine/core/Log.h"
 
@@ -14,7 +13,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return nullptr;
     }
-    STAMP("sdl video init");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -32,9 +30,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    STAMP("sdl window created");
     w->context = SDL_GL_CreateContext(w->window);
-    STAMP("gl context");
     if (!w->context) {
         error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;  // the destructor closes the window
@@ -43,7 +39,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     // Adaptive vsync lets a late frame through at once instead of waiting a whole refresh.
     if (options.vsync) w->vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     else SDL_GL_SetSwapInterval(0);
-    STAMP("swap interval");
     SDL_SetWindowMinimumSize(w->window, 640, 360);
     w->fullScreen = options.fullScreen;
     return w;

@@ -1,5 +1,4 @@
 #include "engine/platform/WindowedLoop.h"
-#include "/tmp/su/Stamp.h"
 
 #include <utility>
 
@@ -47,10 +46,8 @@ LoopEnd WindowedLoop::Run(const WindowedOptions& options) {
     windowOptions.fullScreen = windowOptions.fullScreen || Screen::fullScreen;
     auto window = SdlWindow::Open(windowOptions, error);
     if (!window) return Failure(error);
-    STAMP("window");
     auto device = GlRenderDevice::Create(error);
     if (!device) return Failure("the OpenGL renderer could not start: " + error);
-    STAMP("device");
     Log::Info("Renderer: " + device->Description());
     Screen::fullScreen = window->IsFullScreen();
 
@@ -92,7 +89,6 @@ LoopEnd WindowedLoop::Run(const WindowedOptions& options) {
 
         Engine::Frame(options.fixedStep ? fixedFrame : delta);
         ++end.frames;
-        STAMP("frame");
 
         if (!requestedShot.empty()) {
             std::string path = std::exchange(requestedShot, std::string());
@@ -110,7 +106,6 @@ LoopEnd WindowedLoop::Run(const WindowedOptions& options) {
             break;
         }
         window->Swap();
-        STAMP("swap");
         if (Engine::QuitRequested()) {
             end.reason = LoopEnd::Reason::Quit;
             end.exitCode = Engine::ExitCode();
@@ -129,7 +124,6 @@ LoopEnd WindowedLoop::Run(const WindowedOptions& options) {
         delta = std::chrono::duration<double>(now - last).count();
         last = now;
     }
-    STAMP("loop exit");
     Engine::RemoveSystem(&renderer);
     running = false;
     requestedShot.clear();
