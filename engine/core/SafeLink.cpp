@@ -1,11 +1,10 @@
 #include "engine/core/SafeLink.h"
 
-#include <curl/curl.h>
-
 #include <cctype>
 #include <cstring>
 #include <memory>
 
+#include "engine/core/CurlLibrary.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -50,11 +49,11 @@ bool PackageName(const std::string& name) {
 
 using Url = std::unique_ptr<CURLU, void (*)(CURLU*)>;
 
-std::string Part(CURLU* url, CURLUPart part) {
+std::string Part(const CurlLibrary& curl, CURLU* url, CURLUPart part) {
     char* text = nullptr;
-    if (curl_url_get(url, part, &text, 0) != CURLUE_OK || !text) return {};
+    if (curl.url_get(url, part, &text, 0) != CURLUE_OK || !text) return {};
     std::string value = text;
-    curl_free(text);
+    curl.free(text);
     return value;
 }
 
@@ -99,19 +98,22 @@ std::optional<std::string> SafeLink(const std::string& url, std::string* problem
             return Refuse(problem, "the link's host is not a plain name (it holds an escape)");
     }
 
-    Url parsed(curl_url(), curl_url_cleanup);
+    std::string missing;
+    const CurlLibrary* curl = CurlLibrary::Get(&missing);
+    if (!curl) return Refuse(problem, "links cannot be read here: " + missing);
+    Url parsed(curl->url(), curl->url_cleanup);
     if (!parsed) return Refuse(problem, "no memory to read the link");
-    CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_DISALLOW_USER);
-    if (rc != CURLUE_OK) return Refuse(problem, Str("the link cannot be read (", curl_url_strerror(rc), ")"));
-    std::string scheme = Part(parsed.get(), CURLUPART_SCHEME);
+    CURLUcode rc = curl->url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_DISALLOW_USER);
+    if (rc != CURLUE_OK) return Refuse(problem, Str("the link cannot be read (", curl->url_strerror(rc), ")"));
+    std::string scheme = Part(*curl, parsed.get(), CURLUPART_SCHEME);
     if (scheme != "http" && scheme != "https")
         return Refuse(problem, "the link is not http, https or market://details?id=");
     // curl reads "https:///x" as the host "x"; only a link that names its host where it belongs
     // is taken.
     if (url.size() < scheme.size() + 4 || url.compare(scheme.size(), 3, "://") != 0 || url[scheme.size() + 3] == '/' ||
-        Part(parsed.get(), CURLUPART_HOST).empty())
+        Part(*curl, parsed.get(), CURLUPART_HOST).empty())
         return Refuse(problem, "the link names no host");
-    std::string rebuilt = Part(parsed.get(), CURLUPART_URL);
+    std::string rebuilt = Part(*curl, parsed.get(), CURLUPART_URL);
     if (rebuilt.empty()) return Refuse(problem, "the link cannot be rebuilt");
     // curl decodes escapes in the host name: "%82" there comes back as a raw byte.
     if (std::string why = CharacterProblem(rebuilt); !why.empty())

@@ -3,13 +3,12 @@
 // scheme is checked (http or https, never from https down to http) and the deadline spans them all.
 #include "engine/net/Http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <unordered_map>
 
+#include "engine/core/CurlLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -44,8 +43,9 @@ struct HttpTransfer {
     char curlError[CURL_ERROR_SIZE] = {};
 
     ~HttpTransfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        // A handle or a list exists only once curl has loaded.
+        if (easy) CurlLibrary::Get()->easy_cleanup(easy);
+        if (headers) CurlLibrary::Get()->slist_free_all(headers);
     }
 
     void Fail(const std::string& why) {
@@ -77,15 +77,16 @@ public:
 
     void Start(const std::shared_ptr<HttpTransfer>& t) {
         if (!IsHttpOrHttps(t->url)) return t->Fail("only http and https links are fetched");
+        if (std::string why; !Open(why)) return t->Fail(why);
         if (!Configure(*t)) return;
-        if (curl_multi_add_handle(multi_, t->easy) != CURLM_OK) return t->Fail("could not start the transfer");
+        if (curl_->multi_add_handle(multi_, t->easy) != CURLM_OK) return t->Fail("could not start the transfer");
         active_[t->easy] = t;
     }
 
     void Cancel(HttpTransfer& t) {
         auto it = active_.find(t.easy);
         if (it == active_.end()) return;
-        curl_multi_remove_handle(multi_, t.easy);
+        curl_->multi_remove_handle(multi_, t.easy);
         active_.erase(it);
     }
 
@@ -99,15 +100,15 @@ public:
     void Poll() {
         if (active_.empty()) return;
         int running = 0;
-        curl_multi_perform(multi_, &running);
+        curl_->multi_perform(multi_, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        while (CURLMsg* msg = curl_->multi_info_read(multi_, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             auto it = active_.find(msg->easy_handle);
             if (it == active_.end()) continue;
             std::shared_ptr<HttpTransfer> t = it->second;
             const CURLcode code = msg->data.result;
-            curl_multi_remove_handle(multi_, t->easy);
+            curl_->multi_remove_handle(multi_, t->easy);
             active_.erase(it);
             Finish(t, code);
         }
@@ -116,14 +117,26 @@ public:
     size_t ActiveCount() const { return active_.size(); }
 
 private:
-    HttpClient() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
-    }
+    HttpClient() = default;
     ~HttpClient() {
-        for (auto& [easy, t] : active_) curl_multi_remove_handle(multi_, easy);
+        if (!multi_) return;
+        for (auto& [easy, t] : active_) curl_->multi_remove_handle(multi_, easy);
         active_.clear();
-        curl_multi_cleanup(multi_);
+        curl_->multi_cleanup(multi_);
+    }
+
+    /// Loads curl and makes the multi handle at the first transfer, not before.
+    bool Open(std::string& why) {
+        if (multi_) return true;
+        std::string problem;
+        curl_ = CurlLibrary::Get(&problem);
+        if (!curl_) {
+            why = "downloads do not work here: " + problem;
+            return false;
+        }
+        multi_ = curl_->multi_init();
+        if (!multi_) why = "could not start curl";
+        return multi_ != nullptr;
     }
 
     /// Sets up (or, for a redirect hop, resets) the easy handle for t->url.
@@ -134,8 +147,8 @@ private:
             t.Fail("no time left before the deadline");
             return false;
         }
-        if (!t.easy) t.easy = curl_easy_init();
-        else curl_easy_reset(t.easy);
+        if (!t.easy) t.easy = curl_->easy_init();
+        else curl_->easy_reset(t.easy);
         if (!t.easy) {
             t.Fail("could not create a transfer");
             return false;
@@ -144,46 +157,46 @@ private:
         t.curlError[0] = '\0';
         t.response.body.clear();
         t.response.url = t.url;
-        curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.options.connectTimeout * 1000));
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(left * 1000)));
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, t.options.lowSpeedBytes);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(t.options.lowSpeedTime)));
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.options.maxBodyBytes));
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.curlError);
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "DinoHaul/0.1");
+        curl_->easy_setopt(e, CURLOPT_URL, t.url.c_str());
+        curl_->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.options.connectTimeout * 1000));
+        curl_->easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(left * 1000)));
+        curl_->easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, t.options.lowSpeedBytes);
+        curl_->easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(t.options.lowSpeedTime)));
+        curl_->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.options.maxBodyBytes));
+        curl_->easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+        curl_->easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_->easy_setopt(e, CURLOPT_ERRORBUFFER, t.curlError);
+        curl_->easy_setopt(e, CURLOPT_USERAGENT, "DinoHaul/0.1");
         if (!t.headers)
-            for (const std::string& h : t.options.headers) t.headers = curl_slist_append(t.headers, h.c_str());
+            for (const std::string& h : t.options.headers) t.headers = curl_->slist_append(t.headers, h.c_str());
         if (t.method == "POST") {
             if (!t.headers || std::none_of(t.options.headers.begin(), t.options.headers.end(), [](const std::string& h) {
                     return Lower(h.substr(0, 13)) == "content-type:";
                 }))
-                t.headers = curl_slist_append(t.headers, "Content-Type: application/json");
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
-            curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, t.postBody.c_str());
+                t.headers = curl_->slist_append(t.headers, "Content-Type: application/json");
+            curl_->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
+            curl_->easy_setopt(e, CURLOPT_COPYPOSTFIELDS, t.postBody.c_str());
         }
-        if (t.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+        if (t.headers) curl_->easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
         return true;
     }
 
     void Finish(const std::shared_ptr<HttpTransfer>& t, CURLcode code) {
         long status = 0;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
         t->response.status = status;
         if (t->tooBig) return t->Fail("the answer is larger than " + std::to_string(t->options.maxBodyBytes) + " bytes");
         if (code == CURLE_FILESIZE_EXCEEDED)
             return t->Fail("the answer is larger than " + std::to_string(t->options.maxBodyBytes) + " bytes");
-        if (code != CURLE_OK) return t->Fail(t->curlError[0] ? t->curlError : curl_easy_strerror(code));
+        if (code != CURLE_OK) return t->Fail(t->curlError[0] ? t->curlError : curl_->easy_strerror(code));
 
         char* location = nullptr;
-        curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &location);
+        curl_->easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &location);
         if (status >= 300 && status < 400 && location) return Redirect(t, location);
         if (status >= 400) return t->Fail("HTTP status " + std::to_string(status));
         t->done = true;
@@ -200,10 +213,11 @@ private:
         const long status = t->response.status;
         if (!Configure(*t)) return;
         t->response.status = status;
-        if (curl_multi_add_handle(multi_, t->easy) != CURLM_OK) return t->Fail("could not follow the redirect");
+        if (curl_->multi_add_handle(multi_, t->easy) != CURLM_OK) return t->Fail("could not follow the redirect");
         active_[t->easy] = t;
     }
 
+    const CurlLibrary* curl_ = nullptr;  ///< from the first transfer on
     CURLM* multi_ = nullptr;
     std::unordered_map<CURL*, std::shared_ptr<HttpTransfer>> active_;
     long long polledFrame_ = -1;

@@ -1,7 +1,8 @@
 #include "game/content/LevelBuilder.h"
 
 #include <cmath>
-#include <map>
+#include <cstdint>
+#include <unordered_map>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -47,7 +48,10 @@ Vec3 LookEuler(Vec3 from, Vec3 to) {
 class RoadIndex {
 public:
     RoadIndex(const std::vector<Vec3>& samples, float reach) : samples_(samples), bucket_(reach) {
-        for (size_t i = 0; i < samples.size(); ++i) buckets_[Key(samples[i].x, samples[i].z)].push_back(i);
+        for (size_t i = 0; i < samples.size(); ++i) {
+            auto [bx, bz] = Key(samples[i].x, samples[i].z);
+            buckets_[Packed(bx, bz)].push_back(i);
+        }
     }
     /// Horizontal distance to the nearest sample within reach, and that sample's height.
     bool Nearest(float x, float z, float& distance, float& height) const {
@@ -55,7 +59,7 @@ public:
         float best = INFINITY;
         for (int dx = -1; dx <= 1; ++dx)
             for (int dz = -1; dz <= 1; ++dz) {
-                auto it = buckets_.find({bx + dx, bz + dz});
+                auto it = buckets_.find(Packed(bx + dx, bz + dz));
                 if (it == buckets_.end()) continue;
                 for (size_t i : it->second) {
                     float ex = samples_[i].x - x, ez = samples_[i].z - z;
@@ -74,9 +78,12 @@ private:
     std::pair<int, int> Key(float x, float z) const {
         return {static_cast<int>(std::floor(x / bucket_)), static_cast<int>(std::floor(z / bucket_))};
     }
+    static std::uint64_t Packed(int bx, int bz) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(bx)) << 32 | static_cast<std::uint32_t>(bz);
+    }
     const std::vector<Vec3>& samples_;
     float bucket_;
-    std::map<std::pair<int, int>, std::vector<size_t>> buckets_;
+    std::unordered_map<std::uint64_t, std::vector<size_t>> buckets_;  ///< by Packed bucket
 };
 
 struct Look {
@@ -187,35 +194,49 @@ GameObject* LevelBuilder::Build(Scene& scene, const LevelDefinition& def) {
     int rows = static_cast<int>((hi.z - lo.z + 2 * terrainMargin) / terrainCell) + 2;
     float flatReach = def.roadWidth / 2 + shoulder;
     RoadIndex index(samples, flatReach + blend + 6);
-    auto groundHeight = [&](float x, float z) {
+    // The road's sample nearest a point, within reach: its horizontal distance and its height.
+    struct RoadNear {
+        bool found = false;
+        float distance = 0, height = 0;
+    };
+    auto nearRoad = [&](float x, float z) {
+        RoadNear near;
+        near.found = index.Nearest(x, z, near.distance, near.height);
+        return near;
+    };
+    auto heightBeside = [&](float x, float z, const RoadNear& near) {
         float hills = lo.y - roadDrop;
         for (const auto& h : def.hills) {
             float dx = x - h.x, dz = z - h.z;
             hills += h.height * std::exp(-(dx * dx + dz * dz) / (h.radius * h.radius));
         }
-        float distance = 0, roadY = 0;
-        if (!index.Nearest(x, z, distance, roadY)) return hills;
-        float beside = roadY - roadDrop;
-        float s = glm::smoothstep(flatReach, flatReach + blend, distance);
+        if (!near.found) return hills;
+        float beside = near.height - roadDrop;
+        float s = glm::smoothstep(flatReach, flatReach + blend, near.distance);
         return glm::mix(beside, hills, s);
     };
-    std::vector<float> heights(static_cast<size_t>(rows) * cols);
+    auto groundHeight = [&](float x, float z) { return heightBeside(x, z, nearRoad(x, z)); };
+    // Each grid point's nearest road sample, found once for its height and its tint.
+    std::vector<RoadNear> nearest(static_cast<size_t>(rows) * cols);
+    std::vector<float> heights(nearest.size());
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            heights[static_cast<size_t>(r) * cols + c] = groundHeight(originX + c * terrainCell, originZ + r * terrainCell);
+        for (int c = 0; c < cols; ++c) {
+            const size_t i = static_cast<size_t>(r) * cols + c;
+            const float x = originX + c * terrainCell, z = originZ + r * terrainCell;
+            nearest[i] = nearRoad(x, z);
+            heights[i] = heightBeside(x, z, nearest[i]);
+        }
     GameObject* ground = Child(root->transform, "Ground", {originX, 0, originZ});
     auto groundMaterial = Material::Textured(Texture::Noise(128, def.seed, look.groundAlt, look.ground, 12),
                                              {cols * terrainCell / 24, rows * terrainCell / 24});
     auto groundMesh = std::make_shared<Mesh>(MeshBuilder::Heightfield(rows, cols, terrainCell, heights));
     // The verge: the ground beside the road blends into trodden earth (slush, gravel) over a few metres.
     std::vector<Vec4> tints(heights.size(), Vec4(1));
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            float distance = 0, roadY = 0;
-            if (!index.Nearest(originX + c * terrainCell, originZ + r * terrainCell, distance, roadY)) continue;
-            float verge = 1 - glm::smoothstep(flatReach - 1, flatReach + 5, distance);
-            tints[static_cast<size_t>(r) * cols + c] = glm::mix(Vec4(1), look.verge, verge);
-        }
+    for (size_t i = 0; i < nearest.size(); ++i) {
+        if (!nearest[i].found) continue;
+        float verge = 1 - glm::smoothstep(flatReach - 1, flatReach + 5, nearest[i].distance);
+        tints[i] = glm::mix(Vec4(1), look.verge, verge);
+    }
     groundMesh->SetColours(std::move(tints));
     groundMaterial->castsShadows = false;  // smooth hills under a high sun: what falls on it is all that shows
     ground->AddComponent<MeshRenderer>(groundMesh, groundMaterial);
