@@ -101,7 +101,9 @@ TEST_F(LevelPagesLookTest, TutorialCardShowsTheControlOfEachStep) {
     for (int step = 0; step < game::TutorialScript::stepCount; ++step) {
         Run(0.1);
         EXPECT_EQ(card->picture->sprite, card->pictures[static_cast<size_t>(step)]) << "step " << step;
-        if (step + 1 < game::TutorialScript::stepCount) ASSERT_TRUE(Press("OK"));
+        if (step + 1 < game::TutorialScript::stepCount) {
+            ASSERT_TRUE(Press("OK"));
+        }
     }
     EXPECT_NE(card->pictures[0], card->pictures[1]) << "each step its own picture";
 }
