@@ -4,11 +4,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -126,7 +128,19 @@ TEST(SafeLinkTest, TheOpenerGetsTheRebuiltLinkAsOneArgumentAndIsReaped) {
     setenv("PATH", path.c_str(), 1);
 
     EXPECT_EQ(Zombies(), 0);
-    EXPECT_EQ(testsupport::FileBytes(seen), all);
+    // The openers run side by side, so their records may come in any order.
+    auto records = [](const std::string& text) {
+        std::vector<std::string> out;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('|', text.find('|', at) + 1);
+            if (end == std::string::npos) end = text.size() - 1;
+            out.push_back(text.substr(at, end + 1 - at));
+            at = end + 1;
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(records(testsupport::FileBytes(seen)), records(all));
     EXPECT_FALSE(std::filesystem::exists(bin.path + "/owned"));
 }
 

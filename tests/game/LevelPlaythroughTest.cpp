@@ -1,5 +1,5 @@
-// Every level driven by the autopilot from the spawn to the complete page, with the lightest and
-// the heaviest truck: headless, real physics, within the level's own time budget, cargo aboard.
+// Every level driven by the autopilot from the spawn to the complete page, with every truck:
+// headless, real physics, within the level's own time budget, cargo aboard.
 #include <gtest/gtest.h>
 
 #include "engine/core/Prefs.h"
@@ -60,10 +60,10 @@ TEST_P(LevelPlaythroughTest, AutopilotReachesTheCompletePageInTime) {
 }
 
 std::vector<Drive> AllDrives() {
-    int heaviest = static_cast<int>(game::VehicleContent::Trucks().Trucks().size()) - 1;
+    int trucks = static_cast<int>(game::VehicleContent::Trucks().Trucks().size());
     std::vector<Drive> drives;
     for (int level = 1; level <= 15; ++level)
-        for (int truck : {0, heaviest}) drives.push_back({level, truck});
+        for (int truck = 0; truck < trucks; ++truck) drives.push_back({level, truck});
     return drives;
 }
 
