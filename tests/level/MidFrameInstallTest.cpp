@@ -27,6 +27,8 @@ protected:
     // physics is not the last one walked and the list is full when the tween system joins.
     void SetUp() override {
         LevelFixture::SetUp();
+        // A run starts without the tween system; an earlier test in this process may have left it.
+        engine::Engine::RemoveSystem(&engine::TweenSystem::Instance());
         engine::AudioSystem::Init({true, "", ""});
         engine::Engine::AddSystem(&renderer);
     }
