@@ -5,9 +5,10 @@
 // runs cost before); "realtime" is game seconds per wall-clock second. Level 15 (the busiest):
 // our whole frame of one fixed step, and the fixed step within it, against Bullet's stepSimulation
 // alone, taken in turns on its world. And
-// levels 1 and 15 in a 1280x720 window with vsync off (Xvfb: Mesa's software renderer): frames per
-// second, the main thread's CPU time per frame, and peak memory; level 15 so at each picture
-// quality, with the 95th-percentile frame time.
+// levels 1 and 15 in a 1280x720 window with vsync off (Xvfb: Mesa's software renderer) at the
+// game's default picture quality (medium; level 15 at low too): frames per second, the main
+// thread's CPU time per frame, and peak memory; level 15 at each picture quality, with the
+// 95th-percentile frame time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -263,7 +264,14 @@ struct WindowedLevel {
     }
 };
 
+/// Arguments: the level, and the picture quality (0 low, 1 medium: the game's default, 2 high).
 void BM_LevelWindowed(benchmark::State& state) {
+    const RenderQuality saved = RenderSettings::quality;
+    RenderSettings::ApplyQuality(static_cast<RenderQuality>(state.range(1)));
+    struct Restore {
+        RenderQuality quality;
+        ~Restore() { RenderSettings::ApplyQuality(quality); }
+    } restore{saved};
     BenchWindow shown;
     if (!shown.Open(state)) return;
     auto& window = shown.window;
@@ -312,7 +320,13 @@ void BM_LevelWindowed(benchmark::State& state) {
     Engine::Reset();
     shown.device.reset();
 }
-BENCHMARK(BM_LevelWindowed)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_LevelWindowed)
+    ->Args({1, 1})
+    ->Args({15, 1})
+    ->Args({15, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 /// Level 15 in the 1280x720 window at each picture quality (0 low, 1 medium, 2 high): frames per second and
 /// the 95th-percentile frame time. Run it under Xvfb with LP_NUM_THREADS set to the software renderer's threads.
