@@ -90,6 +90,25 @@ btCollisionShape* PhysicsShape::Build(const ShapeDesc& desc, btTransform& where)
     return Fail("unknown shape type");
 }
 
+namespace {
+
+/// Bullet's tree of a large mesh, asked first whether anything under a body's bounds reaches up
+/// into them: a crate riding in the truck above the road costs no walk of the road's tree. Bullet
+/// drops every triangle wholly below the bounds itself, so what is found is exactly as before.
+class GriddedMesh : public btBvhTriangleMeshShape {
+public:
+    GriddedMesh(btStridingMeshInterface* mesh, const TriangleGrid& grid) : btBvhTriangleMeshShape(mesh, true), grid_(grid) {}
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override {
+        if (grid_.AllBelow(aabbMin, aabbMax)) return;
+        btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
+    }
+
+private:
+    const TriangleGrid& grid_;
+};
+
+}  // namespace
+
 btCollisionShape* PhysicsShape::BuildMesh(const ShapeDesc& desc) {
     if (desc.points.empty() || desc.indices.empty() || desc.indices.size() % 3 != 0) {
         return Fail("triangle mesh needs vertices and three indices per triangle");
@@ -117,9 +136,10 @@ btCollisionShape* PhysicsShape::BuildMesh(const ShapeDesc& desc) {
     auto& mesh = meshes.emplace_back(std::make_unique<btTriangleIndexVertexArray>());
     mesh->addIndexedMesh(part, PHY_INTEGER);
     concave = true;
-    if (static_cast<std::size_t>(part.m_numTriangles) >= TriangleGrid::minTriangles)
-        grid = std::make_unique<TriangleGrid>(vertices, indices);
-    return Keep(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true));
+    if (static_cast<std::size_t>(part.m_numTriangles) < TriangleGrid::minTriangles)
+        return Keep(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true));
+    grid = std::make_unique<TriangleGrid>(vertices, indices);
+    return Keep(std::make_unique<GriddedMesh>(mesh.get(), *grid));
 }
 
 namespace {

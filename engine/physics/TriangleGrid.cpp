@@ -11,6 +11,7 @@ namespace engine {
 namespace {
 
 constexpr int mostSquaresPerRay = 16;
+constexpr int mostSquaresPerBox = 64;
 /// m: Bullet's tree and its edge tolerance may report a crossing this close outside a triangle.
 constexpr float slack = 0.01f;
 constexpr std::size_t mostSquares = 1 << 20;
@@ -81,21 +82,43 @@ TriangleGrid::TriangleGrid(const std::vector<float>& vertices, const std::vector
     for (std::size_t s = 1; s < counts.size(); ++s) counts[s] += counts[s - 1];
     first_ = counts;
     filed_.resize(counts.back());
-    for (std::size_t t = 0; t < count; ++t)
-        squares(&flatBounds_[4 * t], [&](std::size_t s) { filed_[counts[s]++] = static_cast<std::uint32_t>(t); });
+    top_.assign(counts.size() - 1, std::numeric_limits<float>::lowest());
+    for (std::size_t t = 0; t < count; ++t) {
+        const float highest = std::max({Vertex(indices[3 * t]).y(), Vertex(indices[3 * t + 1]).y(), Vertex(indices[3 * t + 2]).y()});
+        squares(&flatBounds_[4 * t], [&](std::size_t s) {
+            filed_[counts[s]++] = static_cast<std::uint32_t>(t);
+            top_[s] = std::max(top_[s], highest);
+        });
+    }
     seen_.assign(count, 0);
+}
+
+bool TriangleGrid::Squares(float lowX, float highX, float lowZ, float highZ, int most, int& c0, int& c1, int& r0,
+                           int& r1) const {
+    c0 = std::max(0, static_cast<int>(std::floor((lowX - originX_) / cell_)));
+    c1 = std::min(columns_ - 1, static_cast<int>(std::floor((highX - originX_) / cell_)));
+    r0 = std::max(0, static_cast<int>(std::floor((lowZ - originZ_) / cell_)));
+    r1 = std::min(rows_ - 1, static_cast<int>(std::floor((highZ - originZ_) / cell_)));
+    return c0 > c1 || r0 > r1 || (c1 - c0 + 1) * (r1 - r0 + 1) <= most;
+}
+
+bool TriangleGrid::AllBelow(const btVector3& low, const btVector3& high) const {
+    int c0, c1, r0, r1;
+    if (!Squares(low.x() - slack, high.x() + slack, low.z() - slack, high.z() + slack, mostSquaresPerBox, c0, c1, r0, r1))
+        return false;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            if (top_[static_cast<std::size_t>(r * columns_ + c)] >= low.y() - slack) return false;
+    return true;
 }
 
 TriangleGrid::Ray TriangleGrid::Cast(const btVector3& from, const btVector3& to, unsigned int flags, btScalar& fraction,
                                      btVector3& normal, int& triangle) const {
     const float lowX = std::min(from.x(), to.x()) - slack, highX = std::max(from.x(), to.x()) + slack;
     const float lowZ = std::min(from.z(), to.z()) - slack, highZ = std::max(from.z(), to.z()) + slack;
-    const int c0 = std::max(0, static_cast<int>(std::floor((lowX - originX_) / cell_)));
-    const int c1 = std::min(columns_ - 1, static_cast<int>(std::floor((highX - originX_) / cell_)));
-    const int r0 = std::max(0, static_cast<int>(std::floor((lowZ - originZ_) / cell_)));
-    const int r1 = std::min(rows_ - 1, static_cast<int>(std::floor((highZ - originZ_) / cell_)));
+    int c0, c1, r0, r1;
+    if (!Squares(lowX, highX, lowZ, highZ, mostSquaresPerRay, c0, c1, r0, r1)) return Ray::TooLong;
     if (c0 > c1 || r0 > r1) return Ray::Missed;  // beside the mesh
-    if ((c1 - c0 + 1) * (r1 - r0 + 1) > mostSquaresPerRay) return Ray::TooLong;
     if (++ray_ == 0) {
         std::fill(seen_.begin(), seen_.end(), 0);
         ray_ = 1;

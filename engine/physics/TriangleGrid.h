@@ -1,6 +1,7 @@
-// A level road's triangles filed by the square of ground each one covers, for rays: a wheel's
-// short ray looks at the few triangles around it instead of walking Bullet's tree of the whole
-// road. The crossing itself is Bullet's own triangle ray test, so hits are the ones Bullet finds.
+// A level road's triangles filed by the square of ground each one covers: a wheel's short ray
+// looks at the few triangles around it instead of walking Bullet's tree of the whole road (the
+// crossing itself is Bullet's own triangle ray test, so hits are the ones Bullet finds), and a
+// body above the road is known to meet none of them without a walk of that tree.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -24,8 +25,14 @@ public:
     Ray Cast(const btVector3& from, const btVector3& to, unsigned int flags, btScalar& fraction, btVector3& normal,
              int& triangle) const;
 
+    /// Every triangle under the box (by x and z) lies wholly below its bottom, so none can meet
+    /// what the box holds; false when in doubt (a box over more ground than a few squares).
+    bool AllBelow(const btVector3& low, const btVector3& high) const;
+
 private:
     btVector3 Vertex(int index) const;
+    /// The squares under [lowX, highX] x [lowZ, highZ]; false when they are more than `most`.
+    bool Squares(float lowX, float highX, float lowZ, float highZ, int most, int& c0, int& c1, int& r0, int& r1) const;
 
     const std::vector<float>& vertices_;
     const std::vector<int>& indices_;
@@ -35,6 +42,7 @@ private:
     std::vector<std::uint32_t> first_;      ///< per square, where its triangles start in filed_
     std::vector<std::uint32_t> filed_;      ///< triangle numbers, square after square
     std::vector<float> flatBounds_;         ///< per triangle: min x, max x, min z, max z
+    std::vector<float> top_;                ///< per square, the highest point of its triangles
     mutable std::vector<std::uint32_t> seen_;  ///< per triangle, the last ray that looked at it
     mutable std::uint32_t ray_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsNative.h"
 #include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TriangleGrid.h"
 
 namespace {
 
@@ -79,6 +80,42 @@ TEST(TriangleGridTest, RaysThroughALargeMeshHitWhereBulletsOwnTestHits) {
     // Most rays meet the road; some pass beside it or stop short.
     EXPECT_GT(hits, 2500);
     EXPECT_GT(misses, 100);
+}
+
+TEST(TriangleGridTest, ABoxIsPassedOverOnlyWhenNoTriangleUnderItReachesIt) {
+    // The same wavy road, as the grid sees it in its own frame.
+    const engine::BodyDesc road = Road();
+    std::vector<float> vertices;
+    for (const glm::vec3& p : road.shape.points) vertices.insert(vertices.end(), {p.x, p.y, p.z});
+    const std::vector<int> indices(road.shape.indices.begin(), road.shape.indices.end());
+    const engine::TriangleGrid grid(vertices, indices);
+    const auto corner = [&](std::size_t index) {
+        return btVector3(vertices[3 * index], vertices[3 * index + 1], vertices[3 * index + 2]);
+    };
+
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> x(-5, 95), y(-1.5f, 3), z(-5, 21), size(0.2f, 4);
+    int passedOver = 0, lookedAt = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const btVector3 low(x(random), y(random), z(random));
+        const btVector3 high = low + btVector3(size(random), size(random), size(random));
+        // Brute force: does any triangle's box overlap this one?
+        bool reached = false;
+        for (std::size_t t = 0; t < indices.size() / 3 && !reached; ++t) {
+            btVector3 tLow(1e9f, 1e9f, 1e9f), tHigh(-1e9f, -1e9f, -1e9f);
+            for (int k = 0; k < 3; ++k) {
+                tLow.setMin(corner(static_cast<std::size_t>(indices[3 * t + static_cast<std::size_t>(k)])));
+                tHigh.setMax(corner(static_cast<std::size_t>(indices[3 * t + static_cast<std::size_t>(k)])));
+            }
+            reached = TestAabbAgainstAabb2(low, high, tLow, tHigh);
+        }
+        const bool below = grid.AllBelow(low, high);
+        ASSERT_FALSE(below && reached) << "box " << i << " was passed over though a triangle reaches it";
+        (below ? passedOver : lookedAt)++;
+    }
+    // Boxes well above the road are passed over; the rest are looked at.
+    EXPECT_GT(passedOver, 500);
+    EXPECT_GT(lookedAt, 500);
 }
 
 }  // namespace
