@@ -27,7 +27,9 @@ void TileSubMesh(const Mesh& mesh, const SubMesh& sub, std::uint32_t trianglesPe
                 vertices[source[3 * t + 2]].position) / 3.0f;
     };
     for (std::uint32_t t = 0; t < triangles; ++t) centres.Expand(centre(t));
-    const auto [u, v] = WidestAxes(centres.Size());
+    // Plain names, not a structured binding: older compilers cannot capture those in a lambda.
+    const std::pair<int, int> axes = WidestAxes(centres.Size());
+    const int u = axes.first, v = axes.second;
     const int side = std::clamp(static_cast<int>(std::lround(std::sqrt(static_cast<double>(triangles) /
                                                                         std::max<std::uint32_t>(trianglesPerTile, 1)))),
                                 2, 16);
