@@ -1,0 +1,54 @@
+// The step's bounds pass: only the bodies that moved are filed again in the broadphase; static
+// bodies are filed once, when placed, with the slack a moving body's entry has.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+
+void PhysicsWorld::Impl::SteppedWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        // A static body is filed once, when placed (Place).
+        if (object->isStaticObject() && !object->isKinematicObject()) continue;
+        PhysicsBody* body = PhysicsBody::FromObject(object);
+        // An awake dynamic body's bounds also cover where it is heading, which changes every step.
+        const bool awakeDynamic = object->isActive() && !object->isStaticOrKinematicObject();
+        if (!body || awakeDynamic || body->MovedSinceBounds()) {
+            updateSingleAabb(object);
+            if (body) body->MarkBounds();
+        } else if (!body->BoundsWidened()) {
+            Widen(*object);
+            body->MarkWidened();
+        }
+    }
+}
+
+void PhysicsWorld::Impl::SteppedWorld::Place(PhysicsBody& body) {
+    btRigidBody& object = body.Rigid();
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!body.IsStatic() || !proxy) {
+        updateSingleAabb(&object);
+        return;
+    }
+    // Bullet's bounds (the contact margin added) with the slack of Widen, in one filing.
+    btVector3 low, high;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+    const btScalar pad = gContactBreakingThreshold + gDbvtMargin;
+    const btVector3 slack(pad, pad, pad);
+    m_broadphasePairCache->setAabb(proxy, low - slack, high + slack, m_dispatcher1);
+    body.MarkBounds();
+    body.MarkWidened();
+}
+
+void PhysicsWorld::Impl::SteppedWorld::Widen(btCollisionObject& object) {
+    // A body the broadphase is no longer told about is filed apart by its bare bounds; it keeps
+    // the slack a moving body's entry has, so a pair parting by less than that keeps its contact.
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    const btVector3 slack(gDbvtMargin, gDbvtMargin, gDbvtMargin);
+    m_broadphasePairCache->setAabb(proxy, proxy->m_aabbMin - slack, proxy->m_aabbMax + slack, m_dispatcher1);
+}
+
+}  // namespace engine
