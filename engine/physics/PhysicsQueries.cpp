@@ -126,10 +126,11 @@ std::optional<BodyHit> PhysicsQueries::Raycast(const btCollisionWorld& world, co
     return hit;
 }
 
-void PhysicsQueries::RayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                             btCollisionWorld::ClosestRayResultCallback& result) {
-    SkipGridded others(result);
-    world.rayTest(from, to, others);
+namespace {
+
+/// The gridded meshes a pass over the broadphase set aside, each looked at through its grid.
+void GridPass(const SkipGridded& others, const btVector3& from, const btVector3& to,
+              btCollisionWorld::ClosestRayResultCallback& result) {
     for (int i = 0; i < others.meshCount; ++i) {
         const btCollisionObject* mesh = others.meshes[static_cast<std::size_t>(i)];
         if (result.m_closestHitFraction == btScalar(0)) return;
@@ -157,6 +158,109 @@ void PhysicsQueries::RayTest(const btCollisionWorld& world, const btVector3& fro
         }
         }
     }
+}
+
+/// A ray set up as btCollisionWorld::rayTest sets it up for its walk of the broadphase.
+struct WalkedRay {
+    WalkedRay(const btVector3& rayFrom, const btVector3& rayTo) : from(rayFrom) {
+        fromPose.setIdentity();
+        fromPose.setOrigin(rayFrom);
+        toPose.setIdentity();
+        toPose.setOrigin(rayTo);
+        btVector3 direction = rayTo - rayFrom;
+        direction.normalize();
+        for (int axis = 0; axis < 3; ++axis) {
+            inverse[axis] = direction[axis] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[axis];
+            signs[axis] = inverse[axis] < 0.0;
+        }
+        lambdaMax = direction.dot(rayTo - rayFrom);
+    }
+    /// Bullet's test of a broadphase entry's box against the ray.
+    bool Crosses(const btDbvtVolume& volume) const {
+        const btVector3 none(0, 0, 0);  // the ray's own box: a ray has none
+        const btVector3 bounds[2] = {volume.Mins() - none, volume.Maxs() - none};
+        btScalar tmin = 1.f;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax);
+    }
+
+    btVector3 from;
+    btTransform fromPose, toPose;
+    btVector3 inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+};
+
+struct Gather : btDbvt::ICollide {
+    explicit Gather(std::vector<const btDbvtNode*>& found) : leaves(found) {}
+    void Process(const btDbvtNode* leaf) override { leaves.push_back(leaf); }
+    std::vector<const btDbvtNode*>& leaves;
+};
+
+/// m the box searched reaches past a ray it serves, for rounding.
+constexpr btScalar batchSlack = 0.05f;
+
+}  // namespace
+
+void PhysicsQueries::RayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                             btCollisionWorld::ClosestRayResultCallback& result) {
+    SkipGridded others(result);
+    world.rayTest(from, to, others);
+    GridPass(others, from, to, result);
+}
+
+bool RayBatch::Holds(const btVector3& from, const btVector3& to) const {
+    if (!found_) return false;
+    btVector3 low = from, high = from;
+    low.setMin(to);
+    high.setMax(to);
+    const btVector3 slack(batchSlack, batchSlack, batchSlack);
+    return low.x() >= low_.x() + slack.x() && low.y() >= low_.y() + slack.y() && low.z() >= low_.z() + slack.z() &&
+           high.x() <= high_.x() - slack.x() && high.y() <= high_.y() - slack.y() && high.z() <= high_.z() - slack.z();
+}
+
+void RayBatch::RayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                       btCollisionWorld::ClosestRayResultCallback& result) {
+    if (world_ != &world) {
+        world_ = &world;
+        broadphase_ = dynamic_cast<const btDbvtBroadphase*>(world.getBroadphase());
+        found_ = false;
+    }
+    const btDbvtBroadphase* broadphase = broadphase_;
+    if (!broadphase) {
+        PhysicsQueries::RayTest(world, from, to, result);
+        return;
+    }
+    if (!Holds(from, to)) {
+        // Every entry a ray can cross overlaps the ray's box, and so the box searched.
+        low_ = from;
+        high_ = from;
+        low_.setMin(to);
+        high_.setMax(to);
+        const btScalar grow = reach_ + 2 * batchSlack;
+        low_ -= btVector3(grow, grow, grow);
+        high_ += btVector3(grow, grow, grow);
+        leaves_.clear();
+        Gather gather(leaves_);
+        const btDbvtVolume box = btDbvtVolume::FromMM(low_, high_);
+        // Bullet's ray walk takes the moving bodies' tree first, then the fixed one; both walks
+        // meet the leaves in the same order.
+        broadphase->m_sets[0].collideTV(broadphase->m_sets[0].m_root, box, gather);
+        broadphase->m_sets[1].collideTV(broadphase->m_sets[1].m_root, box, gather);
+        found_ = true;
+        ++searches_;
+    }
+    // As Bullet's walk: each entry whose box the ray crosses, until a hit at the very start.
+    SkipGridded others(result);
+    const WalkedRay ray(from, to);
+    for (const btDbvtNode* leaf : leaves_) {
+        if (!ray.Crosses(leaf->volume)) continue;
+        if (others.m_closestHitFraction == btScalar(0.f)) break;
+        auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+        if (!others.needsCollision(object->getBroadphaseHandle())) continue;
+        btCollisionWorld::rayTestSingle(ray.fromPose, ray.toPose, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), others);
+    }
+    GridPass(others, from, to, result);
 }
 
 std::vector<BodyId> PhysicsQueries::Overlap(btCollisionWorld& world, btCollisionShape& volume,
