@@ -33,7 +33,10 @@ public:
 class RayBatch {
 public:
     /// reach (m): how far from the first ray the others may lie.
-    explicit RayBatch(float reach = 0) : reach_(reach) {}
+    explicit RayBatch(float reach = 0);
+    ~RayBatch();
+    RayBatch(const RayBatch&) = delete;
+    RayBatch& operator=(const RayBatch&) = delete;
     void SetReach(float reach) { reach_ = reach; }
     /// Forgets what was found: call it whenever bodies may have moved since the last ray.
     void Clear() { found_ = false; }
@@ -41,6 +44,10 @@ public:
                  btCollisionWorld::ClosestRayResultCallback& result);
     /// Broadphase searches made since construction (each ray outside the box found makes one).
     int Searches() const { return searches_; }
+    /// Heightfields whose test was left out because a road's crossing was found above them.
+    int GroundsPassedOver() const { return groundsPassedOver_; }
+
+    struct MeshCrossing;
 
 private:
     bool Holds(const btVector3& from, const btVector3& to) const;
@@ -53,6 +60,10 @@ private:
     /// The broadphase's leaves inside the box: the moving bodies' tree first, then the fixed one.
     std::vector<const btDbvtNode*> leaves_;
     int searches_ = 0;
+    int groundsPassedOver_ = 0;
+    // Kept between rays so a ray allocates nothing.
+    std::vector<btCollisionObject*> crossed_;
+    std::vector<MeshCrossing> crossings_;
 };
 
 }  // namespace engine

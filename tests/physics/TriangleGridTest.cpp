@@ -165,6 +165,8 @@ TEST(TriangleGridTest, RaysCastAsOneBatchHitWhatEachRayAloneHits) {
     EXPECT_GT(hits, rays / 2);
     // One search per batch, and one more for each ray far from the rest.
     EXPECT_EQ(batch.Searches(), batches + strays);
+    // Where the road runs above the terrain, the terrain is not tested at all.
+    EXPECT_GT(batch.GroundsPassedOver(), rays / 20);
 }
 
 TEST(TriangleGridTest, ABoxIsPassedOverOnlyWhenNoTriangleUnderItReachesIt) {
