@@ -31,6 +31,9 @@ public:
 
 private:
     btVector3 Vertex(int index) const;
+    /// Seen from above, the box lies wholly outside one of the triangle's edges, so Bullet's
+    /// test finds no crossing in it.
+    bool Outside(std::uint32_t triangle, float lowX, float highX, float lowZ, float highZ) const;
     /// The squares under [lowX, highX] x [lowZ, highZ]; false when they are more than `most`.
     bool Squares(float lowX, float highX, float lowZ, float highZ, int most, int& c0, int& c1, int& r0, int& r1) const;
 
@@ -42,6 +45,9 @@ private:
     std::vector<std::uint32_t> first_;      ///< per square, where its triangles start in filed_
     std::vector<std::uint32_t> filed_;      ///< triangle numbers, square after square
     std::vector<float> flatBounds_;         ///< per triangle: min x, max x, min z, max z
+    /// Per triangle, seen from above: its three edges as lines (unit normal x, z pointing inside,
+    /// and offset), then how far outside them Bullet's test may still find a crossing.
+    std::vector<float> edges_;
     std::vector<float> top_;                ///< per square, the highest point of its triangles
     mutable std::vector<std::uint32_t> seen_;  ///< per triangle, the last ray that looked at it
     mutable std::uint32_t ray_ = 0;

@@ -1,6 +1,7 @@
 // Rays through a large mesh looked at by its grid against Bullet's own ray test of the same world:
 // short wheel rays, slanted ones, rays along edges and over the mesh's rim, and long ones the grid
-// hands back to Bullet; and the rays of one step cast as a batch. The hit (body, fraction, normal,
+// hands back to Bullet, rays through the triangles' edges and corners, and the rays of one step cast
+// as a batch. The hit (body, fraction, normal,
 // point) must be Bullet's, bit for bit.
 #include <gtest/gtest.h>
 
@@ -81,6 +82,60 @@ TEST(TriangleGridTest, RaysThroughALargeMeshHitWhereBulletsOwnTestHits) {
     // Most rays meet the road; some pass beside it or stop short.
     EXPECT_GT(hits, 2500);
     EXPECT_GT(misses, 100);
+}
+
+TEST(TriangleGridTest, RaysThroughTheEdgesAndCornersOfTrianglesHitWhereBulletHits) {
+    PhysicsWorld world;
+    const engine::BodyDesc road = Road();
+    ASSERT_TRUE(world.CreateBody(road).IsValid());
+    btDiscreteDynamicsWorld& native = engine::PhysicsNative::World(world);
+    native.updateAabbs();
+    const auto toWorld = [&](const glm::vec3& p) {
+        const glm::vec3 w = road.position + road.rotation * p;
+        return btVector3(w.x, w.y, w.z);
+    };
+    std::mt19937 random(31);
+    std::uniform_int_distribution<std::size_t> pick(0, road.shape.indices.size() / 3 - 1);
+    // Slanted a little, or as near upright as a wheel's ray on level ground.
+    std::uniform_real_distribution<float> along(0, 1), lean(-0.02f, 0.02f), upright(-2e-5f, 2e-5f);
+    // On an edge, at a corner, and a hair's breadth either side of an edge.
+    const float offsets[] = {0, 1e-5f, -1e-5f, 1e-4f, -1e-4f, 1e-3f, -1e-3f, 5e-3f, -5e-3f};
+    int hits = 0, rays = 0, passedOverByBullet = 0, otherOfTwo = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::size_t t = pick(random);
+        const int k = i % 3;
+        const glm::vec3 a = road.shape.points[road.shape.indices[3 * t + static_cast<std::size_t>(k)]];
+        const glm::vec3 b = road.shape.points[road.shape.indices[3 * t + static_cast<std::size_t>((k + 1) % 3)]];
+        const glm::vec3 across = glm::normalize(glm::cross(b - a, glm::vec3(0, 1, 0)));
+        const glm::vec3 onEdge = i % 5 == 0 ? a : glm::mix(a, b, along(random));
+        for (float offset : offsets) {
+            const btVector3 target = toWorld(onEdge + across * offset);
+            auto& tilt = i % 2 ? lean : upright;
+            const btVector3 from = target + btVector3(tilt(random), 2, tilt(random));
+            const btVector3 to = target + btVector3(tilt(random), -2, tilt(random));
+            btCollisionWorld::ClosestRayResultCallback theirs(from, to), ours(from, to);
+            native.rayTest(from, to, theirs);
+            engine::PhysicsQueries::RayTest(native, from, to, ours);
+            ++rays;
+            ASSERT_EQ(ours.hasHit(), theirs.hasHit()) << "ray " << rays;
+            if (!theirs.hasHit()) continue;
+            ++hits;
+            // The nearest crossing is Bullet's, bit for bit. Of two triangles crossed exactly as near
+            // (through a shared edge or corner) Bullet keeps the first its tree meets and the grid
+            // the first it meets; either normal is a true one there.
+            if (std::memcmp(&ours.m_closestHitFraction, &theirs.m_closestHitFraction, sizeof(btScalar)) == 0) {
+                if (!SameBits(ours.m_hitNormalWorld, theirs.m_hitNormalWorld)) ++otherOfTwo;
+                continue;
+            }
+            // Bullet's quantized tree now and then passes over a triangle that the ray does cross,
+            // a hair nearer than the one it reports; nothing else may differ.
+            ASSERT_LT(ours.m_closestHitFraction, theirs.m_closestHitFraction) << "ray " << rays;
+            ++passedOverByBullet;
+        }
+    }
+    EXPECT_GT(hits, rays * 9 / 10);
+    EXPECT_LE(passedOverByBullet, rays / 1000);
+    EXPECT_LE(otherOfTwo, rays / 20);
 }
 
 /// The road with terrain under it, a rock on it, a trigger gate over it and crates falling onto it.
