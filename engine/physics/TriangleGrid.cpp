@@ -128,12 +128,11 @@ TriangleGrid::TriangleGrid(const std::vector<float>& vertices, const std::vector
 
 bool TriangleGrid::Outside(std::uint32_t triangle, float lowX, float highX, float lowZ, float highZ) const {
     const float* e = &edges_[edgeFloats * static_cast<std::size_t>(triangle)];
-    for (int k = 0; k < 3; ++k, e += 3) {
-        // The box's corner farthest inside this edge.
-        const float inside = e[0] * (e[0] > 0 ? highX : lowX) + e[1] * (e[1] > 0 ? highZ : lowZ) + e[2];
-        if (inside < -edges_[edgeFloats * static_cast<std::size_t>(triangle) + 9]) return true;
-    }
-    return false;
+    const float beyond = -e[9];
+    // Per edge, the box's corner farthest inside it.
+    return e[0] * (e[0] > 0 ? highX : lowX) + e[1] * (e[1] > 0 ? highZ : lowZ) + e[2] < beyond ||
+           e[3] * (e[3] > 0 ? highX : lowX) + e[4] * (e[4] > 0 ? highZ : lowZ) + e[5] < beyond ||
+           e[6] * (e[6] > 0 ? highX : lowX) + e[7] * (e[7] > 0 ? highZ : lowZ) + e[8] < beyond;
 }
 
 bool TriangleGrid::Squares(float lowX, float highX, float lowZ, float highZ, int most, int& c0, int& c1, int& r0,

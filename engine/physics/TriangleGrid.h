@@ -33,7 +33,7 @@ private:
     btVector3 Vertex(int index) const;
     /// Seen from above, the box lies wholly outside one of the triangle's edges, so Bullet's
     /// test finds no crossing in it.
-    bool Outside(std::uint32_t triangle, float lowX, float highX, float lowZ, float highZ) const;
+    inline bool Outside(std::uint32_t triangle, float lowX, float highX, float lowZ, float highZ) const;
     /// The squares under [lowX, highX] x [lowZ, highZ]; false when they are more than `most`.
     bool Squares(float lowX, float highX, float lowZ, float highZ, int most, int& c0, int& c1, int& r0, int& r1) const;
 
