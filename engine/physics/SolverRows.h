@@ -23,6 +23,15 @@ public:
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                           int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                           const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+    /// One pass over the rows. With contacts and their friction only (no joints, no rolling
+    /// friction, Bullet's default order) the rows are solved in one loop of our own, in Bullet's
+    /// order and with its arithmetic; anything else goes to Bullet's pass.
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                  int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                  const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+
+private:
+    btScalar ContactsThenFriction();
 };
 
 }  // namespace engine
