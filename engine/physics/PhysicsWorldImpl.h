@@ -47,6 +47,10 @@ public:
     public:
         using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
         void updateAabbs() override;
+        /// Bullet works out every moving body's next pose here, but only a body with a swept
+        /// (continuous) collision threshold uses it; with no such body, what is left is the reset
+        /// of each body's hit fraction.
+        void createPredictiveContacts(btScalar timeStep) override;
         /// Works out the bounds of a body just added or moved by hand; a static one is filed
         /// for good (with the slack of Widen), as it moves no other way.
         void Place(PhysicsBody& body);

@@ -1,5 +1,6 @@
 // The step's bounds pass: only the bodies that moved are filed again in the broadphase; static
-// bodies are filed once, when placed, with the slack a moving body's entry has.
+// bodies are filed once, when placed, with the slack a moving body's entry has. And the step's
+// look-ahead for swept collisions, skipped when no body asks for them.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
@@ -23,6 +24,19 @@ void PhysicsWorld::Impl::SteppedWorld::updateAabbs() {
             body->MarkWidened();
         }
     }
+}
+
+void PhysicsWorld::Impl::SteppedWorld::createPredictiveContacts(btScalar timeStep) {
+    bool swept = false;
+    if (getDispatchInfo().m_useContinuous)
+        for (int i = 0; i < m_nonStaticRigidBodies.size() && !swept; ++i)
+            swept = m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0;
+    if (swept) {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        return;
+    }
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
 }
 
 void PhysicsWorld::Impl::SteppedWorld::Place(PhysicsBody& body) {
