@@ -106,6 +106,14 @@ btScalar LowerLimit(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverCons
 
 namespace engine {
 
+LaneSolver::LaneSolver(Encoding encoding) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    avx_ = encoding == Encoding::Avx || (encoding == Encoding::Best && __builtin_cpu_supports("avx"));
+#else
+    (void)encoding;
+#endif
+}
+
 btScalar LaneSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
                                                   btPersistentManifold** manifolds, int numManifolds,
                                                   btTypedConstraint** constraints, int numConstraints,
@@ -127,14 +135,13 @@ btScalar LaneSolver::solveSingleIteration(int iteration, btCollisionObject** bod
     const bool ownOrder = (info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) == 0;
     const bool contactsOnly = numConstraints == 0 && m_tmpSolverNonContactConstraintPool.size() == 0 &&
                               m_tmpSolverContactRollingFrictionConstraintPool.size() == 0;
-    if (ownOrder && contactsOnly && iteration < info.m_numIterations) return ContactsThenFriction();
+    if (ownOrder && contactsOnly && iteration < info.m_numIterations) return avx_ ? ContactsThenFrictionAvx() : ContactsThenFriction();
 #endif
     return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
                                                                      constraints, numConstraints, info, debugDrawer);
 }
 
-// Flattened: the rows' steps are inlined into the loop, so no row pays for a call.
-__attribute__((flatten)) btScalar LaneSolver::ContactsThenFriction() {
+inline __attribute__((always_inline)) btScalar LaneSolver::Rows() {
 #if defined(__SSE2__)
     // Bullet keeps the largest squared residual as btMax does: the earlier one unless the new one is larger.
     btScalar residual = 0;
@@ -159,5 +166,15 @@ __attribute__((flatten)) btScalar LaneSolver::ContactsThenFriction() {
     return 0;
 #endif
 }
+
+// Flattened: the rows' steps are inlined into the loop, so no row pays for a call. The same loop
+// is built twice, once in each encoding.
+__attribute__((flatten)) btScalar LaneSolver::ContactsThenFriction() { return Rows(); }
+
+#if defined(__SSE2__) && defined(__x86_64__)
+__attribute__((flatten, target("avx"))) btScalar LaneSolver::ContactsThenFrictionAvx() { return Rows(); }
+#else
+btScalar LaneSolver::ContactsThenFrictionAvx() { return Rows(); }
+#endif
 
 }  // namespace engine

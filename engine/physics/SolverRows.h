@@ -20,6 +20,11 @@ namespace engine {
 /// each solve, so they are put back right after.
 class LaneSolver : public btSequentialImpulseConstraintSolver {
 public:
+    /// How the pass over the rows is encoded for the processor: AVX's three-operand instructions
+    /// (where the processor has them) do the same arithmetic as SSE's with fewer instructions.
+    enum class Encoding { Best, Sse, Avx };
+    explicit LaneSolver(Encoding encoding = Encoding::Best);
+
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                           int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                           const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
@@ -32,6 +37,9 @@ public:
 
 private:
     btScalar ContactsThenFriction();
+    btScalar ContactsThenFrictionAvx();
+    btScalar Rows();
+    bool avx_ = false;
 };
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/physics/SolverRows.h"
@@ -119,11 +121,17 @@ bool Same(const btRigidBody& x, const btRigidBody& y) {
            Same(x.getAngularVelocity(), y.getAngularVelocity());
 }
 
-class SolverWorldTest : public ::testing::TestWithParam<Setup> {};
+using Encoding = engine::LaneSolver::Encoding;
+
+class SolverWorldTest : public ::testing::TestWithParam<std::tuple<Setup, Encoding>> {};
 
 TEST_P(SolverWorldTest, StepsAgreeWithBulletsOwnSolverBitForBit) {
-    World theirs(std::make_unique<btSequentialImpulseConstraintSolver>(), GetParam());
-    World ours(std::make_unique<engine::LaneSolver>(), GetParam());
+    const auto [setup, encoding] = GetParam();
+#if defined(__x86_64__)
+    if (encoding == Encoding::Avx && !__builtin_cpu_supports("avx")) GTEST_SKIP() << "this processor has no AVX";
+#endif
+    World theirs(std::make_unique<btSequentialImpulseConstraintSolver>(), setup);
+    World ours(std::make_unique<engine::LaneSolver>(encoding), setup);
     int mostContacts = 0;
     for (int step = 0; step < 400; ++step) {
         theirs.world->stepSimulation(1.0f / 60, 0, 1.0f / 60);
@@ -137,9 +145,13 @@ TEST_P(SolverWorldTest, StepsAgreeWithBulletsOwnSolverBitForBit) {
     EXPECT_LT(theirs.bodies[3]->getWorldTransform().getOrigin().y(), 3.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Solver, SolverWorldTest, ::testing::Values(Setup::Default, Setup::RandomOrder, Setup::WithJoint),
-                         [](const ::testing::TestParamInfo<Setup>& info) {
-                             return info.param == Setup::Default ? "Default" : info.param == Setup::RandomOrder ? "RandomOrder" : "WithJoint";
+INSTANTIATE_TEST_SUITE_P(Solver, SolverWorldTest,
+                         ::testing::Combine(::testing::Values(Setup::Default, Setup::RandomOrder, Setup::WithJoint),
+                                            ::testing::Values(Encoding::Sse, Encoding::Avx)),
+                         [](const ::testing::TestParamInfo<std::tuple<Setup, Encoding>>& info) {
+                             const Setup setup = std::get<0>(info.param);
+                             const std::string name = setup == Setup::Default ? "Default" : setup == Setup::RandomOrder ? "RandomOrder" : "WithJoint";
+                             return name + (std::get<1>(info.param) == Encoding::Avx ? "Avx" : "Sse");
                          });
 
 }  // namespace
