@@ -108,6 +108,8 @@ namespace engine {
 
 LaneSolver::LaneSolver(Encoding encoding) {
 #if defined(__SSE2__) && defined(__x86_64__)
+    // A world made before main (a static one) may ask before the compiler's own start-up code has looked.
+    __builtin_cpu_init();
     avx_ = encoding == Encoding::Avx || (encoding == Encoding::Best && __builtin_cpu_supports("avx"));
 #else
     (void)encoding;
