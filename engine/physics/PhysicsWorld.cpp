@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/CompoundOnGround.h"
 #include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/SolverRows.h"
@@ -23,6 +24,7 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& settings)
                                                          configuration.get())),
       clock(settings.fixedStep, settings.maxSubSteps) {
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    CompoundOnGround::Register(*dispatcher);
     gCompoundChildShapePairCallback = &PhysicsShape::PartsMeet;
     dynamics->setGravity(ToBullet(settings.gravity));
 }
