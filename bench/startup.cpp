@@ -2,9 +2,12 @@
 // time. The time reported is from the spawn until the game logs "First frame shown" (windowed: the
 // swap after the first frame has returned) or "First frame stepped" (headless); the exit that
 // follows is waited for outside it. `whole_ms` is the whole run, spawn to exit, teardown included.
-//   StartToFirstFrame              headless, the start scene
-//   StartToFirstWindowedFrame/0    in a 1280x720 window (needs a display; Xvfb will do), the start scene
-//   StartToFirstWindowedFrame/15   in a window, level 15 with its truck
+// One run before the timed ones fills the caches a player's second start finds: Mesa's shaders and
+// the game's painted pictures.
+//   StartToFirstFrame                headless, the start scene
+//   StartToFirstWindowedFrame/0/1    in a 1280x720 window (needs a display; Xvfb will do), the start scene
+//   StartToFirstWindowedFrame/15/1   in a window, level 15 with its truck
+//   StartToFirstWindowedFrame/L/0    the same with an empty picture cache each run, as at a first start
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -59,53 +62,70 @@ std::string Program() {
     return other && *other ? other : DINOHAUL_EXE;
 }
 
-/// Runs dinohaul with the arguments (and a fresh data folder) once per iteration.
-void TimeRuns(benchmark::State& state, const std::vector<std::string>& arguments) {
+struct Timing {
+    bool ran = false;  ///< exited with status 0
+    bool shown = false;  ///< logged its first frame
+    double firstFrame = 0, whole = 0;  ///< s from the spawn
+};
+
+Timing RunOnce(std::vector<std::string> words) {
+    Timing timing;
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return timing;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    close(pipeEnds[1]);
+    std::string seen;
+    timing.shown = spawned && ReadUntilFirstFrame(pipeEnds[0], seen);
+    const Clock::time_point firstFrame = Clock::now();
+    Drain(pipeEnds[0]);
+    int status = 0;
+    timing.ran = spawned && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const Clock::time_point end = Clock::now();
+    posix_spawn_file_actions_destroy(&actions);
+    timing.firstFrame = std::chrono::duration<double>(firstFrame - start).count();
+    timing.whole = std::chrono::duration<double>(end - start).count();
+    return timing;
+}
+
+/// Runs dinohaul with the arguments (and a fresh data folder) once per iteration; with
+/// `freshPictures`, also with a fresh picture cache.
+void TimeRuns(benchmark::State& state, const std::vector<std::string>& arguments, bool freshPictures = false) {
     std::string base = (std::filesystem::temp_directory_path() / "dinohaul-start-XXXXXX").string();
     if (!mkdtemp(base.data())) {
         state.SkipWithError("no temporary folder");
         return;
     }
     int run = 0;
+    auto words = [&] {
+        const std::string folder = base + "/" + std::to_string(run++);
+        std::vector<std::string> words{Program(), "--data-dir", folder};
+        if (freshPictures) words.insert(words.end(), {"--picture-cache", folder + "-pictures"});
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        return words;
+    };
+    RunOnce(words());  // fills the caches
     double wholeSeconds = 0;
     for (auto _ : state) {
-        std::vector<std::string> words{Program(), "--data-dir", base + "/" + std::to_string(run++)};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        int pipeEnds[2];
-        if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
-            state.SkipWithError("no pipe");
-            break;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
-
-        const Clock::time_point start = Clock::now();
-        pid_t pid = 0;
-        const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-        close(pipeEnds[1]);
-        std::string seen;
-        const bool shown = spawned && ReadUntilFirstFrame(pipeEnds[0], seen);
-        const Clock::time_point firstFrame = Clock::now();
-        Drain(pipeEnds[0]);
-        int status = 0;
-        const bool exited = spawned && waitpid(pid, &status, 0) == pid;
-        const Clock::time_point end = Clock::now();
-        posix_spawn_file_actions_destroy(&actions);
-
-        if (!exited || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const Timing timing = RunOnce(words());
+        if (!timing.ran) {
             state.SkipWithError("dinohaul did not run");
             break;
         }
-        if (!shown) {
+        if (!timing.shown) {
             state.SkipWithError("dinohaul never logged its first frame");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(firstFrame - start).count());
-        wholeSeconds += std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(timing.firstFrame);
+        wholeSeconds += timing.whole;
     }
     state.counters["whole_ms"] = benchmark::Counter(wholeSeconds * 1000, benchmark::Counter::kAvgIterations);
     std::error_code ec;
@@ -124,11 +144,13 @@ void BM_StartToFirstWindowedFrame(benchmark::State& state) {
     std::vector<std::string> arguments{"--seconds", "0.016"};
     if (state.range(0) > 0)
         arguments.insert(arguments.end(), {"--scene", "Playarea", "--level", std::to_string(state.range(0)), "--truck", "0"});
-    TimeRuns(state, arguments);
+    TimeRuns(state, arguments, state.range(1) == 0);
 }
 BENCHMARK(BM_StartToFirstWindowedFrame)
-    ->Arg(0)
-    ->Arg(15)
+    ->Args({0, 1})
+    ->Args({15, 1})
+    ->Args({0, 0})
+    ->Args({15, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Repetitions(5)
