@@ -184,7 +184,10 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     std::error_code madeDir;
     fs::create_directories(dataDir, madeDir);
     Log::OpenFile((fs::path(dataDir) / "dinohaul.log").string());
-    if (!Prefs::Open(dataDir)) Log::Warning("The player store could not be opened; progress of this run is not kept");
+    // The store's backup is made once the first frame is on screen (or when the run ends first):
+    // the last one stays in place until then.
+    if (!Prefs::OpenBackingUpLater(dataDir))
+        Log::Warning("The player store could not be opened; progress of this run is not kept");
     std::vector<std::string> settingProblems;
     Settings::Load((fs::path(dataDir) / "settings.ini").string(), settingProblems);
     for (const std::string& problem : settingProblems) Log::Warning(problem);
@@ -231,7 +234,9 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
 
     double limit = options.seconds ? *options.seconds : (script ? scriptTimeLimit : INFINITY);
     int status = 0;
+    long long framesBegun = 0;
     auto beforeFrame = [&]() -> bool {
+        if (framesBegun++ == 1) Prefs::MakeDueBackup();
         if (!script) return true;
         auto s = script->BeforeFrame(out);
         if (s == ScriptPlayer::Status::Failed) {
