@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -81,6 +82,7 @@ void PhysicsWorld::Impl::DestroyNow(BodyId id) {
 }
 
 void PhysicsWorld::Impl::DestroyPending() {
+    if (!std::exchange(destroysWaiting, false)) return;
     std::vector<BodyId> doomed;
     for (const auto& [id, body] : bodies) {
         if (body->destroyPending) {
@@ -129,8 +131,10 @@ void PhysicsWorld::StepFixed() {
         return;
     }
     const auto dt = static_cast<float>(impl->clock.FixedStep());
-    for (auto& [id, body] : impl->bodies) {
-        body->Drive(dt);
+    if (impl->anyDriven) {
+        for (auto& [id, body] : impl->bodies) {
+            body->Drive(dt);
+        }
     }
     impl->stepping = true;
     // No sub-steps inside Bullet: the clock above owns the fixed-step loop.
@@ -184,6 +188,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     }
     if (impl->MustDefer()) {
         body->destroyPending = true;
+        impl->destroysWaiting = true;
         return;
     }
     impl->DestroyNow(id);
@@ -251,12 +256,14 @@ glm::vec3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
 
 void PhysicsWorld::SetLinearVelocity(BodyId id, glm::vec3 velocity) {
     if (PhysicsBody* body = impl->Require(id, "SetLinearVelocity")) {
+        impl->anyDriven |= body->IsKinematic();
         body->SetLinearVelocity(velocity);
     }
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, glm::vec3 velocity) {
     if (PhysicsBody* body = impl->Require(id, "SetAngularVelocity")) {
+        impl->anyDriven |= body->IsKinematic();
         body->SetAngularVelocity(velocity);
     }
 }

@@ -87,6 +87,8 @@ public:
     ContactListener listener;
     bool delivering = false;   ///< inside the contact listener
     bool stepping = false;     ///< inside Bullet's step (e.g. a vehicle action running)
+    bool destroysWaiting = false;  ///< a body is marked destroyPending (skips the sweep otherwise)
+    bool anyDriven = false;        ///< a kinematic body was ever given a drive (skips the drive pass otherwise)
 };
 
 }  // namespace engine
