@@ -24,6 +24,7 @@ PhysicsShape::PhysicsShape(const ShapeDesc& desc) {
     }
     // A mesh inside a compound is left to Bullet's tree.
     if (!root || root->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) grid.reset();
+    if (!root || root->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) tops.reset();
 }
 
 PhysicsShape::~PhysicsShape() = default;
@@ -207,6 +208,7 @@ btCollisionShape* PhysicsShape::BuildHeightfield(const ShapeDesc& desc, btTransf
     auto terrain = std::make_unique<CappedHeightfield>(desc.cols, desc.rows, heights.data(), minHeight, maxHeight, cappedGround);
     terrain->setLocalScaling(btVector3(desc.cellSize, 1.0f, desc.cellSize));
     terrain->buildAccelerator();
+    tops = std::make_unique<HeightTops>(desc.rows, desc.cols, desc.cellSize, heights);
     // Bullet centres the grid on its bounds; shift it so sample (0, 0) sits at the body origin.
     where.setOrigin(btVector3(0.5f * static_cast<float>(desc.cols - 1) * desc.cellSize,
                               0.5f * (minHeight + maxHeight),

@@ -29,6 +29,8 @@ public:
     bool IsConcave() const { return concave; }
     /// The triangles of a large mesh that is the whole shape, filed for rays; null otherwise.
     const TriangleGrid* Grid() const { return grid.get(); }
+    /// The highest point of each cell of a heightfield that is the whole shape; null otherwise.
+    const HeightTops* Tops() const { return tops.get(); }
     /// Diagonal inertia (kg*m^2) about the shape's own centre.
     btVector3 Inertia(float mass) const;
     /// Bullet asks this of every part of a compound against another shape: false keeps a part
@@ -56,6 +58,7 @@ private:
     std::deque<std::vector<int>> indexData;
     std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshes;
     std::unique_ptr<TriangleGrid> grid;
+    std::unique_ptr<HeightTops> tops;
     btCollisionShape* root = nullptr;
     btTransform frame = btTransform::getIdentity();
     bool concave = false;

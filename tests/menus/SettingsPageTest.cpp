@@ -11,6 +11,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
+#include "engine/render/Font.h"
+#include "engine/ui/UiPainter.h"
+#include "engine/ui/UiShape.h"
 #include "engine/ui/RectTransform.h"
 #include "game/aids/PlayerSettings.h"
 #include "tests/menus/MenuFixture.h"
@@ -146,6 +149,38 @@ TEST_F(SettingsPageTest, TiltIsOfferedOnlyWithASensorAndNonsenseInTheFileReadsAs
     EXPECT_TRUE(PlayerSettings::On(PlayerSettings::ghost));
     EXPECT_TRUE(engine::Log::Contains("settings: steering \"jetpack\" is not one of its choices; using buttons"));
     EXPECT_TRUE(engine::Log::Contains("settings: master-volume \"loud\" is not a number"));
+}
+
+TEST_F(SettingsPageTest, LargeTextStaysClearOfTheButtonsPictures) {
+    OpenSettings();
+    ASSERT_TRUE(Press("TextSizeBtn"));
+    ASSERT_FLOAT_EQ(engine::TextScale::factor, 1.2f);
+    testsupport::StepFrames(1);
+    engine::Font* font = engine::Font::Get(engine::FontStyle::Bold);
+    ASSERT_NE(font, nullptr);
+    std::vector<engine::UiShape> shapes;
+    engine::UiPainter::Collect(shapes);
+    int checked = 0;
+    for (const char* name : {"MoreGamesBtn", "HomeBtn", "Settings_ShareBtn"}) {
+        SCOPED_TRACE(name);
+        engine::GameObject* button = Object(name);
+        ASSERT_NE(button, nullptr);
+        engine::Transform* icon = button->transform->Find("Icon");
+        engine::Transform* label = button->transform->Find("Label");
+        ASSERT_TRUE(icon && label);
+        const engine::Text* text = label->gameObject->GetComponent<engine::Text>();
+        for (const engine::UiShape& shape : shapes) {
+            if (shape.source != text) continue;
+            float width = font->Measure(shape.text, shape.fontSize).x;
+            float left = shape.rect.x + shape.rect.width / 2 - width / 2;
+            engine::Rect face = button->GetComponent<engine::RectTransform>()->ScreenRect();
+            engine::Rect picture = icon->gameObject->GetComponent<engine::RectTransform>()->ScreenRect();
+            EXPECT_GE(left, picture.x + picture.width) << "\"" << shape.text << "\" runs into its picture";
+            EXPECT_LE(left + width, face.x + face.width);
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 3);
 }
 
 }  // namespace
