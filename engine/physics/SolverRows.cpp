@@ -149,19 +149,28 @@ inline __attribute__((always_inline)) btScalar LaneSolver::Rows() {
     btScalar residual = 0;
     const auto keep = [&residual](btScalar r) { residual = residual > r * r ? residual : r * r; };
     const int contacts = m_tmpSolverContactConstraintPool.size();
-    for (int j = 0; j < contacts; ++j) {
-        const btSolverConstraint& row = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
-        keep(SolverRows::Solve<false>(m_tmpSolverBodyPool[row.m_solverBodyIdA], m_tmpSolverBodyPool[row.m_solverBodyIdB], row));
-    }
-    // A friction row may push as hard as its contact's push times the friction coefficient, either way.
     const int frictions = m_tmpSolverContactFrictionConstraintPool.size();
+    if (contacts == 0 || m_tmpSolverBodyPool.size() == 0) return residual;
+    // The pools' storage held in locals: the rows' stores could alias the pools' own pointers, which
+    // would have them read again for every row.
+    btSolverBody* const bodies = &m_tmpSolverBodyPool[0];
+    btSolverConstraint* const pushes = &m_tmpSolverContactConstraintPool[0];
+    const int* const pushOrder = &m_orderTmpConstraintPool[0];
+    for (int j = 0; j < contacts; ++j) {
+        const btSolverConstraint& row = pushes[pushOrder[j]];
+        keep(SolverRows::Solve<false>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row));
+    }
+    if (frictions == 0) return residual;
+    btSolverConstraint* const frictionRows = &m_tmpSolverContactFrictionConstraintPool[0];
+    const int* const frictionOrder = &m_orderFrictionConstraintPool[0];
+    // A friction row may push as hard as its contact's push times the friction coefficient, either way.
     for (int j = 0; j < frictions; ++j) {
-        btSolverConstraint& row = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
-        const btScalar push = m_tmpSolverContactConstraintPool[row.m_frictionIndex].m_appliedImpulse;
+        btSolverConstraint& row = frictionRows[frictionOrder[j]];
+        const btScalar push = pushes[row.m_frictionIndex].m_appliedImpulse;
         if (!(push > btScalar(0))) continue;
         row.m_lowerLimit = -(row.m_friction * push);
         row.m_upperLimit = row.m_friction * push;
-        keep(SolverRows::Solve<true>(m_tmpSolverBodyPool[row.m_solverBodyIdA], m_tmpSolverBodyPool[row.m_solverBodyIdB], row));
+        keep(SolverRows::Solve<true>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row));
     }
     return residual;
 #else
