@@ -47,6 +47,10 @@ void BuildMenuPage(Transform* root, MenuPageHandler* handler) {
     handler->MenuPage = page;
     MenuWidgets::Label(t, "Title", "DINO HAUL", 120, top, {0, -150}, {1100, 150});
     MenuWidgets::Label(t, "Subtitle", "PREHISTORIC  TRUCK  TRANSPORT", 32, top, {0, -240}, {1000, 50}, true, Palette::gold);
+    // Big enough at any text size; grown, they ran under the social panel at their left.
+    for (const char* name : {"Title", "TitleShadow", "Subtitle", "SubtitleShadow"})
+        if (Transform* label = t->Find(name))
+            if (auto* text = label->gameObject->GetComponent<Text>()) text->fitSize = text->fontSize;
     handler->TotalCoinsText = MenuWidgets::CoinBadge(t, "CoinBadge", topRight, {-165, -62});
     Bind(MenuWidgets::RoundButton(t, "SettingBtn", Icon::Gear, topLeft, {72, -70}, 96, Palette::blue), handler);
 

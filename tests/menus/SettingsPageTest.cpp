@@ -184,4 +184,26 @@ TEST_F(SettingsPageTest, LargeTextStaysClearOfTheButtonsPictures) {
     EXPECT_EQ(checked, 6);
 }
 
+TEST_F(SettingsPageTest, LargeTextKeepsTheMenusTitleAtItsSizeBesideTheSocialPanel) {
+    // The title and its line are laid out against the social panel at their left; they are big
+    // enough to read at any text size, and grown they ran under the panel.
+    OpenSettings();
+    ASSERT_TRUE(Press("TextSizeBtn"));
+    ASSERT_TRUE(Press("HomeBtn"));
+    testsupport::StepFrames(1);
+    std::vector<engine::UiShape> shapes;
+    engine::UiPainter::Collect(shapes);
+    int checked = 0;
+    for (const char* name : {"Title", "Subtitle"}) {
+        SCOPED_TRACE(name);
+        const engine::Text* text = Object(name)->GetComponent<engine::Text>();
+        for (const engine::UiShape& shape : shapes)
+            if (shape.source == text) {
+                EXPECT_FLOAT_EQ(shape.fontSize, static_cast<float>(text->fontSize));
+                ++checked;
+            }
+    }
+    EXPECT_EQ(checked, 2);
+}
+
 }  // namespace
