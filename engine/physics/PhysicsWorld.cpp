@@ -8,14 +8,29 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/CompoundOnGround.h"
 #include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/SolverRows.h"
 
 namespace engine {
 
+namespace {
+
+/// Bullet fills its pools of contact manifolds and pair algorithms when the world is made, 4,096
+/// of each by default: several megabytes touched at start-up. A level holds a few hundred pairs at
+/// most, and a full pool hands out heap memory instead, so smaller pools change nothing else.
+std::unique_ptr<btDefaultCollisionConfiguration> MakeConfiguration() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return std::make_unique<btDefaultCollisionConfiguration>(info);
+}
+
+}  // namespace
+
 PhysicsWorld::Impl::Impl(const PhysicsSettings& settings)
-    : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration(MakeConfiguration()),
       dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<LaneSolver>()),
@@ -23,6 +38,7 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& settings)
                                                          configuration.get())),
       clock(settings.fixedStep, settings.maxSubSteps) {
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    CompoundOnGround::Register(*dispatcher);
     gCompoundChildShapePairCallback = &PhysicsShape::PartsMeet;
     dynamics->setGravity(ToBullet(settings.gravity));
 }

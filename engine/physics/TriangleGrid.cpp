@@ -145,4 +145,27 @@ TriangleGrid::Ray TriangleGrid::Cast(const btVector3& from, const btVector3& to,
     return Ray::Hit;
 }
 
+HeightTops::HeightTops(int rows, int cols, float cellSize, const std::vector<float>& heights)
+    : columns_(std::max(cols - 1, 0)), rows_(std::max(rows - 1, 0)), cell_(cellSize) {
+    const auto at = [&](int row, int col) { return heights[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col)]; };
+    top_.reserve(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+    for (int row = 0; row < rows_; ++row)
+        for (int col = 0; col < columns_; ++col)
+            top_.push_back(std::max({at(row, col), at(row, col + 1), at(row + 1, col), at(row + 1, col + 1)}));
+}
+
+bool HeightTops::AllBelow(const btVector3& low, const btVector3& high) const {
+    if (!(low.x() == low.x() && high.x() == high.x() && low.z() == low.z() && high.z() == high.z())) return false;
+    const auto first = [&](float at) { return static_cast<long long>(std::floor((at - slack) / cell_)); };
+    const auto last = [&](float at) { return static_cast<long long>(std::floor((at + slack) / cell_)); };
+    const long long c0 = std::max(first(low.x()), 0LL), c1 = std::min(last(high.x()), static_cast<long long>(columns_) - 1);
+    const long long r0 = std::max(first(low.z()), 0LL), r1 = std::min(last(high.z()), static_cast<long long>(rows_) - 1);
+    if (c0 > c1 || r0 > r1) return true;  // beside the heightfield
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > mostSquaresPerBox) return false;
+    for (long long r = r0; r <= r1; ++r)
+        for (long long c = c0; c <= c1; ++c)
+            if (top_[static_cast<std::size_t>(r * columns_ + c)] >= low.y() - slack) return false;
+    return true;
+}
+
 }  // namespace engine

@@ -47,4 +47,21 @@ private:
     mutable std::uint32_t ray_ = 0;
 };
 
+/// A heightfield's highest sample over each of its cells: a ray or box wholly above the cells
+/// under it meets none of the heightfield's triangles.
+class HeightTops {
+public:
+    /// Samples as a heightfield body lays them out in its own frame: (col * cellSize, height,
+    /// row * cellSize), heights[row * cols + col].
+    HeightTops(int rows, int cols, float cellSize, const std::vector<float>& heights);
+    /// Every cell under the box (by x and z) lies wholly below its bottom; false when in doubt (a
+    /// box over more ground than a few cells). Nothing lies beside the heightfield.
+    bool AllBelow(const btVector3& low, const btVector3& high) const;
+
+private:
+    int columns_ = 0, rows_ = 0;
+    float cell_ = 1;
+    std::vector<float> top_;  ///< per cell, row after row
+};
+
 }  // namespace engine
