@@ -96,9 +96,9 @@ Button* MenuWidgets::BigButton(Transform* parent, const std::string& name, const
     float room = size.x - 2 * textShift - 24;
     float fit = label.empty() ? 44.0f : room / (0.72f * static_cast<float>(label.size()));
     int fontSize = static_cast<int>(std::min({size.y * 0.42f, 44.0f, fit}));
-    Text* text = Label(object->transform, "Label", label, fontSize, {0.5f, 0.5f}, {textShift, 2}, {size.x - 2 * textShift, size.y});
-    // Large text grows the label only as far as the room beside the picture allows.
-    text->fitSize = static_cast<int>(fit);
+    Label(object->transform, "Label", label, fontSize, {0.5f, 0.5f}, {textShift, 2}, {size.x - 2 * textShift, size.y});
+    // Large text grows the label (and its shadow) only as far as the room beside the picture allows.
+    for (Text* text : object->GetComponentsInChildren<Text>(true)) text->fitSize = static_cast<int>(fit);
     return button;
 }
 

@@ -2,6 +2,7 @@
 // the player's store) and comes back after a restart; the sound switch works as it always did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -166,11 +167,11 @@ TEST_F(SettingsPageTest, LargeTextStaysClearOfTheButtonsPictures) {
         engine::GameObject* button = Object(name);
         ASSERT_NE(button, nullptr);
         engine::Transform* icon = button->transform->Find("Icon");
-        engine::Transform* label = button->transform->Find("Label");
-        ASSERT_TRUE(icon && label);
-        const engine::Text* text = label->gameObject->GetComponent<engine::Text>();
+        ASSERT_TRUE(icon);
+        // The label and its drop shadow.
+        std::vector<engine::Text*> texts = button->GetComponentsInChildren<engine::Text>(true);
         for (const engine::UiShape& shape : shapes) {
-            if (shape.source != text) continue;
+            if (std::find(texts.begin(), texts.end(), shape.source) == texts.end()) continue;
             float width = font->Measure(shape.text, shape.fontSize).x;
             float left = shape.rect.x + shape.rect.width / 2 - width / 2;
             engine::Rect face = button->GetComponent<engine::RectTransform>()->ScreenRect();
@@ -180,7 +181,29 @@ TEST_F(SettingsPageTest, LargeTextStaysClearOfTheButtonsPictures) {
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 3);
+    EXPECT_EQ(checked, 6);
+}
+
+TEST_F(SettingsPageTest, LargeTextKeepsTheMenusTitleAtItsSizeBesideTheSocialPanel) {
+    // The title and its line are laid out against the social panel at their left; they are big
+    // enough to read at any text size, and grown they ran under the panel.
+    OpenSettings();
+    ASSERT_TRUE(Press("TextSizeBtn"));
+    ASSERT_TRUE(Press("HomeBtn"));
+    testsupport::StepFrames(1);
+    std::vector<engine::UiShape> shapes;
+    engine::UiPainter::Collect(shapes);
+    int checked = 0;
+    for (const char* name : {"Title", "Subtitle"}) {
+        SCOPED_TRACE(name);
+        const engine::Text* text = Object(name)->GetComponent<engine::Text>();
+        for (const engine::UiShape& shape : shapes)
+            if (shape.source == text) {
+                EXPECT_FLOAT_EQ(shape.fontSize, static_cast<float>(text->fontSize));
+                ++checked;
+            }
+    }
+    EXPECT_EQ(checked, 2);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The store's free-coins offer: its button plays a rewarded video, and a video watched to its end
-// pays the coins; one closed early pays nothing.
+// pays the coins, which the store's balance shows at once; one closed early pays nothing.
 #include <gtest/gtest.h>
 
 #include "game/session/AdManager.h"
@@ -31,8 +31,12 @@ TEST_F(StoreVideoOfferTest, AVideoWatchedToItsEndPaysTheOffersCoins) {
     ads.n1->RewardedVideoRewarded.Invoke("rewardedVideo");
     ads.n1->RewardedVideoClosed.Invoke();
     testsupport::StepSeconds(1);
-    EXPECT_EQ(Prefs::GetInt("TotalCoins", 0), coinsBefore + game::AdManager::instance->RewardToWatchAnotherVideo);
+    const int coins = coinsBefore + game::AdManager::instance->RewardToWatchAnotherVideo;
+    EXPECT_EQ(Prefs::GetInt("TotalCoins", 0), coins);
     EXPECT_GT(game::AdManager::instance->RewardToWatchAnotherVideo, 0);
+    engine::Transform* balance = Object("CoinBadge")->transform->Find("Amount");
+    ASSERT_NE(balance, nullptr);
+    EXPECT_EQ(TextOf(balance->gameObject), std::to_string(coins)) << "the store's balance shows the coins the video paid";
 }
 
 TEST_F(StoreVideoOfferTest, AVideoClosedEarlyPaysNothing) {
