@@ -16,7 +16,11 @@ void Transform::Touch() { StampSubtree(++nextVersion); }
 
 void Transform::StampSubtree(unsigned long long version) {
     version_ = version;
-    for (Transform* child : children_) child->StampSubtree(version);
+    // Most children are leaves (a wheel, a mesh): stamped here, without a call each.
+    for (Transform* child : children_) {
+        if (child->children_.empty()) child->version_ = version;
+        else child->StampSubtree(version);
+    }
 }
 
 void Transform::SetLocalPosition(const Vec3& p) { localPosition_ = p; Touch(); }
@@ -45,7 +49,10 @@ Mat4 Transform::WorldToLocalMatrix() const {
 }
 
 Vec3 Transform::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    // TransformPoint's product, on the parent's kept matrix where it lies rather than a copy of it.
+    if (parent_->Version() != parent_->worldVersion_) parent_->LocalToWorldMatrix();
+    return Vec3(parent_->world_ * Vec4(localPosition_, 1));
 }
 
 Quat Transform::Rotation() const {
@@ -69,7 +76,9 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
         SetLocalPositionAndRotation(p, q);
         return;
     }
-    SetLocalPositionAndRotation(parent_->InverseTransformPoint(p), glm::inverse(parent_->Rotation()) * q);
+    // InverseTransformPoint's product, on the parent's kept inverse where it lies.
+    if (parent_->Version() != parent_->worldToLocalVersion_) parent_->WorldToLocalMatrix();
+    SetLocalPositionAndRotation(Vec3(parent_->worldToLocal_ * Vec4(p, 1)), glm::inverse(parent_->Rotation()) * q);
 }
 
 void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
