@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderSettings.h"
 #include "game/menus/LevelSelectionHandler.h"
@@ -14,7 +15,11 @@ void TurnAboutOwnZ(engine::Transform& t, float degrees) {
 }
 }  // namespace
 
-void windrotate::Update() { TurnAboutOwnZ(*transform, 2); }
+void windrotate::Update() {
+    ++owed_;
+    if (!engine::Screen::seen) return;
+    for (; owed_ > 0; --owed_) TurnAboutOwnZ(*transform, 2);
+}
 
 void RotateTruck::Update() { TurnAboutOwnZ(*transform, -0.1f); }
 

@@ -12,10 +12,15 @@ class Material;
 
 namespace game {
 
-/// Turns a wind turbine's rotor: 2 degrees a frame about its own z axis.
+/// Turns a wind turbine's rotor: 2 degrees a frame about its own z axis. Nothing but the picture
+/// depends on it, so while nobody sees the frames the turns are only counted, and made one by one
+/// on the first frame that is seen: the rotor then stands exactly where it would have.
 class windrotate : public engine::Component {
 public:
     void Update() override;
+
+private:
+    long long owed_ = 0;  ///< frames not yet turned
 };
 
 /// Turns a showcase truck slowly: -0.1 degrees a frame about its own z axis.

@@ -34,6 +34,7 @@ protected:
     void TearDown() override {
         LevelSelectionHandler::LevelToLoad = 0;
         RenderSettings::Reset();
+        Screen::seen = true;
         PhysicsSceneFixture::TearDown();
     }
     GameObject* Box(const std::string& name, Vec3 at, Vec3 size, float mass) {
@@ -57,6 +58,24 @@ TEST_F(WorldScriptsTest, SpinnersTurnAFixedAngleEachFrameEvenWhilePaused) {
     Time::timeScale = 1;
     EXPECT_NEAR(rotor->transform->LocalEulerAngles().z, 40, 0.01f);
     EXPECT_NEAR(truck->transform->LocalEulerAngles().z, 360 - 2, 0.01f);
+}
+
+TEST_F(WorldScriptsTest, ARotorNobodySeesStandsStillThenCatchesUpExactlyOnTheFirstSeenFrame) {
+    GameObject* rotor = scene->CreateObject("Rotor");
+    rotor->AddComponent<windrotate>();
+    Screen::seen = false;
+    testsupport::StepFrames(37);
+    const Quat unseen = rotor->transform->LocalRotation();
+    Screen::seen = true;
+    testsupport::StepFrames(1);
+    // Every frame's turn, made one after the other as a seen rotor makes them.
+    Quat turned(1, 0, 0, 0);
+    for (int frame = 0; frame < 38; ++frame)
+        turned = glm::normalize(turned * glm::angleAxis(2 * Math::Deg2Rad, Vec3(0, 0, 1)));
+    EXPECT_EQ(unseen, Quat(1, 0, 0, 0));
+    EXPECT_EQ(rotor->transform->LocalRotation(), turned);
+    testsupport::StepFrames(2);
+    EXPECT_NEAR(rotor->transform->LocalEulerAngles().z, 80, 0.01f);
 }
 
 TEST_F(WorldScriptsTest, DestroyAfterRemovesItsObjectOnTimeAndHoldsWhilePaused) {
