@@ -63,8 +63,6 @@ int StickDirection() {
     return static_cast<int>(s.y > 0 ? FocusDirection::Up : FocusDirection::Down);
 }
 
-bool AnyKeyOrPadDown() { return Input::AnyKeyOrButtonDown() || StickDirection() >= 0; }
-
 bool SubmitDown() {
     return Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space) ||
            Input::GetGamepadButtonDown(GamepadButton::A);
@@ -160,7 +158,9 @@ void UiFocus::Settle(const FocusCandidates::Layer& layer) {
 void UiFocus::Update() {
     for (const Touch& t : Input::Touches())
         if (t.phase == TouchPhase::Began) visible_ = false;
-    if (AnyKeyOrPadDown()) visible_ = true;
+    // Nothing went down this frame (the usual frame): no direction and no submit can be new.
+    const bool keyOrButtonDown = Input::AnyKeyOrButtonDown();
+    if (keyOrButtonDown || StickDirection() >= 0) visible_ = true;
 
     FocusCandidates::Layer layer = Gather();
     Settle(layer);
@@ -172,7 +172,7 @@ void UiFocus::Update() {
 
     // A direction moves once when it goes down, then again while held, as a key repeats.
     int stick = StickDirection();
-    int pressed = AskedDirection(true);
+    int pressed = keyOrButtonDown ? AskedDirection(true) : -1;
     if (pressed < 0 && stick >= 0 && stick != stickDirection_) pressed = stick;
     stickDirection_ = stick;
     int held = AskedDirection(false);
@@ -192,7 +192,7 @@ void UiFocus::Update() {
         heldFor_ = 0;
     }
 
-    if (SubmitDown()) Submit(true);
+    if (keyOrButtonDown && SubmitDown()) Submit(true);
     if (SubmitUp()) Submit(false);
 }
 
