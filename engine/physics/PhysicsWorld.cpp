@@ -48,12 +48,19 @@ PhysicsWorld::Impl::~Impl() {
     for (auto& [id, body] : bodies) {
         dynamics->removeRigidBody(&body->Rigid());
     }
+    lastFound = nullptr;
     bodies.clear();
 }
 
 PhysicsBody* PhysicsWorld::Impl::Find(BodyId id) const {
-    const auto it = bodies.find(id.value);
-    return it == bodies.end() || it->second->destroyPending ? nullptr : it->second.get();
+    PhysicsBody* body = lastFound;
+    if (!body || id.value != lastFoundId) {
+        const auto it = bodies.find(id.value);
+        if (it == bodies.end()) return nullptr;
+        body = lastFound = it->second.get();
+        lastFoundId = id.value;
+    }
+    return body->destroyPending ? nullptr : body;
 }
 
 PhysicsBody* PhysicsWorld::Impl::Require(BodyId id, const char* what) const {
@@ -78,6 +85,7 @@ void PhysicsWorld::Impl::DestroyNow(BodyId id) {
     tracker.Forget(id);
     std::erase_if(queue, [id](const ContactEvent& e) { return e.a == id || e.b == id; });
     dynamics->removeRigidBody(&it->second->Rigid());
+    lastFound = nullptr;
     bodies.erase(it);
 }
 

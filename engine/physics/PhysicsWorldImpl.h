@@ -80,6 +80,10 @@ public:
     std::unique_ptr<SteppedWorld> dynamics;
 
     std::unordered_map<std::uint32_t, std::unique_ptr<PhysicsBody>> bodies;
+    // The body found last: a component asks for its own body several times in a row. Cleared
+    // whenever a body leaves the map.
+    mutable std::uint32_t lastFoundId = 0;
+    mutable PhysicsBody* lastFound = nullptr;
     std::uint32_t nextId = 1;
     StepClock clock;
     ContactTracker tracker;
