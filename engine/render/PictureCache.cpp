@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -26,6 +29,7 @@ constexpr char magic[8] = {'D', 'H', 'P', 'I', 'C', 'T', '1', '\n'};
 constexpr std::uint32_t maxKeyBytes = 4096;
 constexpr std::uint32_t maxIdentityBytes = 4096;
 constexpr std::uintmax_t folderLimit = 256u << 20;  ///< bytes of pictures kept for one build
+constexpr std::size_t otherBuildsKept = 3;          ///< the latest written, beside this build's
 
 struct Header {
     char magic[8];
@@ -137,16 +141,21 @@ int AddBuildId(dl_phdr_info* info, std::size_t, void* out) {
     return 0;
 }
 
-/// Removes the other builds' folders and adds up this one's, the first time this run writes.
+/// Removes all but the latest few other builds' folders and adds up this one's, the first time
+/// this run writes. Builds played side by side (two versions, a developer's trees) keep theirs.
 void Tidy() {
     State& s = S();
     if (s.tidied) return;
     s.tidied = true;
     std::error_code ec;
+    std::vector<std::pair<fs::file_time_type, fs::path>> others;
     for (const fs::directory_entry& entry : fs::directory_iterator(s.folder.parent_path(), ec)) {
         std::string name = entry.path().filename().string();
-        if (entry.path() != s.folder && IsBuildFolderName(name) && entry.is_directory(ec)) fs::remove_all(entry.path(), ec);
+        if (entry.path() != s.folder && IsBuildFolderName(name) && entry.is_directory(ec))
+            others.emplace_back(entry.last_write_time(ec), entry.path());
     }
+    std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = otherBuildsKept; i < others.size(); ++i) fs::remove_all(others[i].second, ec);
     s.bytes = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(s.folder, ec))
         if (entry.is_regular_file(ec)) s.bytes += entry.file_size(ec);
@@ -274,7 +283,12 @@ void PictureCache::Keep(const std::string& key, const Bitmap& picture) {
     // Written aside and renamed into place, so a reader sees a whole file or none.
     const fs::path file = FileFor(key);
     const fs::path temp = file.string() + "." + std::to_string(getpid()) + ".new";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == ENOENT) {
+        // Another build's run tidied the folder away meanwhile: make it again.
+        fs::create_directories(s.folder, ec);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
     bool written = fd >= 0 && WriteAll(fd, &header, sizeof header) && WriteAll(fd, key.data(), key.size()) &&
                    WriteAll(fd, s.identity.data(), s.identity.size()) &&
                    WriteAll(fd, picture.Pixels().data(), pixelBytes);

@@ -5,8 +5,8 @@
 // and by the identity of the build that painted it: the build ids of the program and of the C and
 // C++ runtime and maths libraries it paints with. A picture painted by any other code is never
 // served. Each file also carries its key, size and a checksum of its pixels; a file that does not
-// match is logged and painted afresh. Only the current build's pictures are kept: the folders of
-// other builds are removed when this one first writes.
+// match is logged and painted afresh. Besides the current build's pictures, only those of the three
+// builds written last are kept; older builds' folders are removed when this one first writes.
 #pragma once
 #include <optional>
 #include <string>

@@ -208,10 +208,7 @@ GameObject* LevelBuilder::Build(Scene& scene, const LevelDefinition& def) {
         float hills = lo.y - roadDrop;
         for (const auto& h : def.hills) {
             float dx = x - h.x, dz = z - h.z;
-            // Far from a hill its share is exactly 0 (below e^-104 a float rounds to 0), and the
-            // library's underflow path that says so is slow: most of the grid is far from most hills.
-            const float exponent = -(dx * dx + dz * dz) / (h.radius * h.radius);
-            if (!(exponent <= -104.0f)) hills += h.height * std::exp(exponent);
+            hills += h.height * std::exp(-(dx * dx + dz * dz) / (h.radius * h.radius));
         }
         if (!near.found) return hills;
         float beside = near.height - roadDrop;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -138,18 +139,27 @@ TEST_F(PictureCacheTest, ADamagedFileIsLoggedAndPaintedAfresh) {
     }
 }
 
-TEST_F(PictureCacheTest, OnlyThisBuildsPicturesAreKept) {
-    GameRun(dir.path, "build A").Show("landscape", 8, 8, 1);
+TEST_F(PictureCacheTest, OnlyTheLatestBuildsPicturesAreKept) {
+    // Builds A to D ran one after another, an hour apart; then build E.
+    const auto now = fs::file_time_type::clock::now();
+    int hoursAgo = 4;
+    for (const char* build : {"build A", "build B", "build C", "build D"}) {
+        GameRun(dir.path, build).Show("landscape", 8, 8, 1);
+        for (const auto& entry : fs::directory_iterator(dir.path))
+            if (fs::last_write_time(entry.path()) > now) fs::last_write_time(entry.path(), now - std::chrono::hours(hoursAgo));
+        --hoursAgo;
+    }
     fs::create_directories(fs::path(dir.path) / "saved-by-hand");
-    GameRun(dir.path, "build B").Show("landscape", 8, 8, 2);
+    GameRun(dir.path, "build E").Show("landscape", 8, 8, 2);
 
-    std::vector<std::string> folders;
-    for (const auto& entry : fs::directory_iterator(dir.path)) folders.push_back(entry.path().filename().string());
-    EXPECT_EQ(folders.size(), 2u) << "build A's folder is gone; the folder that is not a build's stays";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 5)
+        << "build E's, the three before it and the folder that is not a build's";
     EXPECT_TRUE(fs::exists(fs::path(dir.path) / "saved-by-hand"));
-    GameRun a(dir.path, "build A");
-    a.Show("landscape", 8, 8, 1);
-    EXPECT_EQ(a.painted, 1);
+    for (const char* build : {"build A", "build D"}) {
+        GameRun run(dir.path, build);
+        run.Show("landscape", 8, 8, 1);
+        EXPECT_EQ(run.painted, build == std::string("build A") ? 1 : 0) << build;
+    }
 }
 
 TEST_F(PictureCacheTest, AFolderThatCannotBeWrittenOnlyCostsThePainting) {
