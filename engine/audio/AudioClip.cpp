@@ -52,6 +52,8 @@ AudioClipResult AudioClip::FromWavMemory(std::span<const std::uint8_t> bytes, co
 }
 
 AudioClipPtr AudioClip::WithName(std::string newName) const {
+    // A sound bank files a clip under its own name; a clip not made yet must stay unmade then.
+    if (make) return std::make_shared<const AudioClip>(laterFrames, sampleRate, std::move(newName), make);
     return std::make_shared<const AudioClip>(Samples(), channels, sampleRate, std::move(newName));
 }
 

@@ -93,6 +93,20 @@ TEST(AudioClipSynthTest, AClipMadeLaterKnowsItsLengthAtOnceAndIsMadeOnceWhenFirs
     EXPECT_EQ(made, 1);
 }
 
+TEST(AudioClipSynthTest, AClipNotMadeYetStaysUnmadeUnderANewName) {
+    int made = 0;
+    AudioClip clip(100, 44100, "later", [&] {
+        ++made;
+        return std::vector<std::int16_t>(100, 3);
+    });
+    AudioClipPtr renamed = clip.WithName("again");
+    EXPECT_EQ(made, 0) << "renaming made the samples";
+    EXPECT_EQ(renamed->Name(), "again");
+    EXPECT_EQ(renamed->FrameCount(), 100u);
+    EXPECT_EQ(renamed->Sample(99, 0), 3);
+    EXPECT_EQ(made, 1);
+}
+
 TEST(AudioClipSynthTest, AJingleSoundsItsNotesInOrderWithRests) {
     std::vector<MelodyNote> notes{MelodyNote::Midi(69, 0.2f), MelodyNote::Rest(0.1f), MelodyNote::Midi(74, 0.2f)};
     AudioClipPtr jingle = AudioClip::SynthJingle(notes, {}, 0.6f, 44100);
