@@ -35,6 +35,7 @@ const std::vector<std::string>& SettingOptions() {
         "push-host",
         "push-token-file",
         "quality",
+        "picture-cache",
     };
     return names;
 }

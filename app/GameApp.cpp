@@ -24,6 +24,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/render/PictureCache.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/core/ContentReader.h"
 #include "game/aids/PlayerSettings.h"
@@ -69,8 +70,17 @@ std::string ReadWholeText(const std::string& path) {
     return ReadRegularFile(path, 16 * 1024, problem).value_or("");
 }
 
+/// The painted pictures' cache: the `picture-cache` setting names its folder ("off" for none).
+void OpenPictureCache() {
+    std::string folder = Settings::Get("picture-cache");
+    if (folder == "off") return;
+    if (folder.empty()) folder = PictureCache::DefaultFolder();
+    PictureCache::Open(folder);
+}
+
 void Shutdown() {
     Engine::Reset();
+    PictureCache::Close();
     services::ads::AdNetworks::Install({});
     services::WebViewActivity::Uninstall();
     PhysicsSystem::Shutdown();
@@ -174,7 +184,10 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
     std::error_code madeDir;
     fs::create_directories(dataDir, madeDir);
     Log::OpenFile((fs::path(dataDir) / "dinohaul.log").string());
-    if (!Prefs::Open(dataDir)) Log::Warning("The player store could not be opened; progress of this run is not kept");
+    // The store's backup is made once the first frame is on screen (or when the run ends first):
+    // the last one stays in place until then.
+    if (!Prefs::OpenBackingUpLater(dataDir))
+        Log::Warning("The player store could not be opened; progress of this run is not kept");
     std::vector<std::string> settingProblems;
     Settings::Load((fs::path(dataDir) / "settings.ini").string(), settingProblems);
     for (const std::string& problem : settingProblems) Log::Warning(problem);
@@ -193,6 +206,8 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
         headless = true;
     }
     Screen::hasWindow = !headless;
+    // Only a window paints pictures; a run nobody sees never needs them.
+    if (!headless) OpenPictureCache();
     // Frames timed on a stepped clock say nothing of the machine: only a window at its own pace may pick the quality.
     game::QualitySetting::realFrames = !headless && !options.screenshotAt.has_value() && !script.has_value();
     game::QualitySetting::Apply();
@@ -219,7 +234,9 @@ int RunGame(const AppOptions& options, std::ostream& out, std::ostream& err) {
 
     double limit = options.seconds ? *options.seconds : (script ? scriptTimeLimit : INFINITY);
     int status = 0;
+    long long framesBegun = 0;
     auto beforeFrame = [&]() -> bool {
+        if (framesBegun++ == 1) Prefs::MakeDueBackup();
         if (!script) return true;
         auto s = script->BeforeFrame(out);
         if (s == ScriptPlayer::Status::Failed) {

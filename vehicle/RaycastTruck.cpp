@@ -39,12 +39,17 @@ private:
     const btCollisionObject& self_;
 };
 
+/// The wheels' rays of one step, cast as one batch: nothing moves between them.
 class RoadRaycaster : public btVehicleRaycaster {
 public:
     RoadRaycaster(btCollisionWorld& world, const btRigidBody& chassis) : world_(world), chassis_(chassis) {}
+    /// m: the farthest one wheel's hard point lies from another's.
+    void SetSpread(float metres) { batch_.SetReach(metres); }
+    /// Before and after each step's rays: bodies move in between.
+    void NewStep() { batch_.Clear(); }
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         RoadRay ray(from, to, chassis_);
-        engine::PhysicsQueries::RayTest(world_, from, to, ray);
+        batch_.RayTest(world_, from, to, ray);
         if (!ray.hasHit()) return nullptr;
         result.m_hitPointInWorld = ray.m_hitPointWorld;
         btVector3 normal = ray.m_hitNormalWorld;
@@ -56,6 +61,7 @@ public:
 private:
     btCollisionWorld& world_;
     const btRigidBody& chassis_;
+    engine::RayBatch batch_;
 };
 
 }  // namespace
@@ -68,7 +74,10 @@ struct RaycastTruck::Native {
                        const RaycastTruck::Native& owner)
             : btRaycastVehicle(tuning, chassis, raycaster), owner_(owner) {}
         void updateAction(btCollisionWorld* world, btScalar step) override {
-            if (owner_.Valid()) btRaycastVehicle::updateAction(world, step);
+            if (!owner_.Valid()) return;
+            owner_.raycaster->NewStep();
+            btRaycastVehicle::updateAction(world, step);
+            owner_.raycaster->NewStep();
         }
 
     private:
@@ -137,6 +146,10 @@ std::unique_ptr<RaycastTruck> RaycastTruck::Create(const engine::Rigidbody& body
                                                 settings.tyres.radius, tuning, w.steered);
         info.m_rollInfluence = s.rollInfluence;
     }
+    float spread = 0;
+    for (const WheelPlacement& a : wheels)
+        for (const WheelPlacement& b : wheels) spread = std::max(spread, glm::length(a.hardPoint - b.hardPoint));
+    n.raycaster->SetSpread(spread);
     truck->SetStepping(true);
     return truck;
 }

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "engine/audio/WavCodec.h"
 #include "engine/core/Log.h"
@@ -21,6 +22,22 @@ AudioClip::AudioClip(std::vector<std::int16_t> samples_, int channels_, int samp
     if (channels == 2 && samples.size() % 2 != 0) samples.pop_back();
 }
 
+AudioClip::AudioClip(std::size_t frames, int sampleRate_, std::string name_, std::function<std::vector<std::int16_t>()> make_)
+    : sampleRate(sampleRate_ > 0 ? sampleRate_ : kDefaultSampleRate), name(std::move(name_)) {
+    if (make_) {
+        make = std::move(make_);
+        laterFrames = frames;
+    }
+}
+
+const std::vector<std::int16_t>& AudioClip::Samples() const {
+    if (make) {
+        samples = std::exchange(make, nullptr)();
+        samples.resize(laterFrames);  // as promised, whatever `make` gave
+    }
+    return samples;
+}
+
 float AudioClip::Duration() const { return static_cast<float>(FrameCount()) / static_cast<float>(sampleRate); }
 
 AudioClipResult AudioClip::FromWavFile(const std::string& path) {
@@ -35,7 +52,7 @@ AudioClipResult AudioClip::FromWavMemory(std::span<const std::uint8_t> bytes, co
 }
 
 AudioClipPtr AudioClip::WithName(std::string newName) const {
-    return std::make_shared<const AudioClip>(samples, channels, sampleRate, std::move(newName));
+    return std::make_shared<const AudioClip>(Samples(), channels, sampleRate, std::move(newName));
 }
 
 std::vector<std::uint8_t> AudioClip::ToWavBytes() const { return WavCodec::Encode(*this); }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -19,6 +20,10 @@ public:
 
     /// samples are interleaved when there are two channels (left first).
     AudioClip(std::vector<std::int16_t> samples, int channels, int sampleRate, std::string name);
+    /// A mono clip of `frames` frames whose samples `make` gives when they are first read (by an
+    /// output that plays the clip, a mix or a WAV image): a sound fetched at start-up costs nothing
+    /// until it is heard, and nothing at all in a run without sound. `make` must give `frames` samples.
+    AudioClip(std::size_t frames, int sampleRate, std::string name, std::function<std::vector<std::int16_t>()> make);
 
     static AudioClipResult FromWavFile(const std::string& path);
     /// Parses a RIFF/WAVE image: PCM, 8 or 16 bits, mono or stereo. Anything else is an error result.
@@ -52,15 +57,19 @@ public:
 
     int Channels() const { return channels; }
     int SampleRate() const { return sampleRate; }  ///< Hz
-    std::size_t FrameCount() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+    std::size_t FrameCount() const {
+        return make ? laterFrames : channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+    }
     float Duration() const;  ///< s
-    const std::vector<std::int16_t>& Samples() const { return samples; }
+    const std::vector<std::int16_t>& Samples() const;
     /// The sample of one channel at a frame; no bounds check beyond FrameCount().
-    std::int16_t Sample(std::size_t frame, int channel) const { return samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)]; }
+    std::int16_t Sample(std::size_t frame, int channel) const { return Samples()[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)]; }
     const std::string& Name() const { return name; }
 
 private:
-    std::vector<std::int16_t> samples;
+    mutable std::vector<std::int16_t> samples;
+    mutable std::function<std::vector<std::int16_t>()> make;  ///< until the samples are first read
+    std::size_t laterFrames = 0;                              ///< the frames `make` gives
     int channels = 1;
     int sampleRate = kDefaultSampleRate;  ///< Hz
     std::string name;

@@ -101,24 +101,28 @@ AudioClipPtr AudioClip::SynthEngineHum(float baseFrequency, float loopDuration, 
     double lopes = std::max(1.0, std::round(loopSeconds * 8.0));
     int count = std::clamp(harmonics, 1, 32);
 
-    // Falling harmonic weights with staggered phases give a buzzy but not harsh drone.
-    std::vector<double> falloff;  // harmonic k's level is divided by falloff[k - 1]
-    for (int k = 1; k <= count && base * k < 0.45 * rate; ++k) falloff.push_back(std::pow(static_cast<double>(k), 0.8));
-    std::vector<double> mix(frames, 0.0);
-    double peak = 0.0;
-    for (std::size_t i = 0; i < frames; ++i) {
-        double x = static_cast<double>(i) / static_cast<double>(frames);  // 0..1 through the loop
-        double sum = 0.0;
-        for (int k = 1; k <= static_cast<int>(falloff.size()); ++k)
-            sum += std::sin(kTwoPi * cycles * k * x + 0.7 * k) / falloff[k - 1];
-        sum *= 1.0 + 0.15 * std::sin(kTwoPi * lopes * x);
-        mix[i] = sum;
-        peak = std::max(peak, std::abs(sum));
-    }
-    double scale = peak > 0.0 ? SafeAmplitude(amplitude) / peak : 0.0;
-    std::vector<std::int16_t> samples(frames);
-    for (std::size_t i = 0; i < frames; ++i) samples[i] = ToPcm(mix[i] * scale);
-    return std::make_shared<const AudioClip>(std::move(samples), 1, rate, Str("engine hum ", base, " Hz"));
+    // Made when first heard: the truck that fetches it at spawn starts before any sound is open.
+    auto make = [=] {
+        // Falling harmonic weights with staggered phases give a buzzy but not harsh drone.
+        std::vector<double> falloff;  // harmonic k's level is divided by falloff[k - 1]
+        for (int k = 1; k <= count && base * k < 0.45 * rate; ++k) falloff.push_back(std::pow(static_cast<double>(k), 0.8));
+        std::vector<double> mix(frames, 0.0);
+        double peak = 0.0;
+        for (std::size_t i = 0; i < frames; ++i) {
+            double x = static_cast<double>(i) / static_cast<double>(frames);  // 0..1 through the loop
+            double sum = 0.0;
+            for (int k = 1; k <= static_cast<int>(falloff.size()); ++k)
+                sum += std::sin(kTwoPi * cycles * k * x + 0.7 * k) / falloff[k - 1];
+            sum *= 1.0 + 0.15 * std::sin(kTwoPi * lopes * x);
+            mix[i] = sum;
+            peak = std::max(peak, std::abs(sum));
+        }
+        double scale = peak > 0.0 ? SafeAmplitude(amplitude) / peak : 0.0;
+        std::vector<std::int16_t> samples(frames);
+        for (std::size_t i = 0; i < frames; ++i) samples[i] = ToPcm(mix[i] * scale);
+        return samples;
+    };
+    return std::make_shared<const AudioClip>(frames, rate, Str("engine hum ", base, " Hz"), std::move(make));
 }
 
 AudioClipPtr AudioClip::SynthJingle(const std::vector<MelodyNote>& notes, const AudioEnvelope& noteEnvelope, float amplitude, int sampleRate) {

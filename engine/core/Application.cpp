@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <thread>
@@ -21,6 +23,9 @@ namespace engine {
 const std::string Application::identifier = "com.dinohaul.game";
 
 namespace {
+
+// Taken while the program's static data is set up, a few milliseconds after the process began.
+const auto programStart = std::chrono::steady_clock::now();
 std::function<bool(const std::string&)>& Opener() {
     static std::function<bool(const std::string&)> opener;
     return opener;
@@ -93,6 +98,15 @@ NetworkReachability Application::internetReachability() {
     }
     freeifaddrs(list);
     return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+}
+
+double Application::SecondsSinceStart() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - programStart).count();
+}
+
+void Application::LogFirstFrame(const char* how) {
+    Log::Info("First frame " + std::string(how) + " " + std::to_string(std::lround(SecondsSinceStart() * 1000)) +
+              " ms after the start");
 }
 
 std::string Application::DefaultDataPath() {

@@ -30,6 +30,12 @@ public:
     enum class ReachabilityOverride { Auto, Offline, Online };
     static void SetReachabilityOverride(ReachabilityOverride value);
 
+    /// s of wall time since the program's code was loaded (before main), for start-up figures.
+    static double SecondsSinceStart();
+    /// The log line a main loop writes once its first frame is on screen (windowed) or stepped
+    /// (headless), with the milliseconds since the start; start-up benchmarks wait for it.
+    static void LogFirstFrame(const char* how);
+
     static inline std::string dataPath;  ///< the player's data folder
     /// $XDG_DATA_HOME/dinohaul, or ~/.local/share/dinohaul.
     static std::string DefaultDataPath();

@@ -67,7 +67,17 @@ void Prefs::SetString(const std::string& key, const std::string& value) { Store(
 
 bool Prefs::HasKey(const std::string& key) { return Find(key) != nullptr; }
 
-bool Prefs::Open(const std::string& dataDir) {
+bool Prefs::Open(const std::string& dataDir) { return Open(dataDir, true); }
+
+bool Prefs::OpenBackingUpLater(const std::string& dataDir) { return Open(dataDir, false); }
+
+void Prefs::MakeDueBackup() {
+    // The frame's writes first, so the copy is the store as the game sees it.
+    Commit();
+    State().store.BackUpIfDue();
+}
+
+bool Prefs::Open(const std::string& dataDir, bool backUpNow) {
     PrefsState& s = State();
     if (s.store.IsOpen()) {
         Close();
@@ -80,7 +90,7 @@ bool Prefs::Open(const std::string& dataDir) {
     s.failedCommits = 0;
 
     std::vector<Entry> loaded;
-    bool opened = s.store.Open(dataDir, loaded);
+    bool opened = s.store.Open(dataDir, loaded, backUpNow);
     for (Entry& entry : loaded) {
         std::string key = entry.key;
         s.values.emplace(std::move(key), std::move(entry));

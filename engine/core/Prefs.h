@@ -25,6 +25,11 @@ public:
     /// moved aside and a fresh one started. False only if no store at all could be made; Prefs
     /// then keeps working in memory only.
     static bool Open(const std::string& dataDir);
+    /// The same, leaving the store's backup (prefs.db.bak, a copy made at each open) for
+    /// MakeDueBackup() or Close(): a game makes it once its first frame is on screen.
+    static bool OpenBackingUpLater(const std::string& dataDir);
+    /// Makes the backup OpenBackingUpLater() left, if it is still due.
+    static void MakeDueBackup();
     /// Saves every write since the last commit in one transaction. Does nothing when nothing is
     /// queued. If saving fails the error is logged and the writes stay queued for the next call.
     static void Commit();
@@ -44,6 +49,9 @@ public:
     static std::vector<Entry> All();
     /// The open store's file, or empty when not open.
     static std::string Path();
+
+private:
+    static bool Open(const std::string& dataDir, bool backUpNow);
 };
 
 }  // namespace engine

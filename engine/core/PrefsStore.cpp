@@ -39,7 +39,7 @@ constexpr const char* upsertSql =
 
 PrefsStore::~PrefsStore() { Close(); }
 
-bool PrefsStore::Open(const std::string& dataDir, std::vector<Prefs::Entry>& entries) {
+bool PrefsStore::Open(const std::string& dataDir, std::vector<Prefs::Entry>& entries, bool backUpNow) {
     Close();
     entries.clear();
     std::error_code ec;
@@ -114,9 +114,16 @@ bool PrefsStore::Open(const std::string& dataDir, std::vector<Prefs::Entry>& ent
         return false;
     }
     if (fresh) Log::Info(Str("Prefs: started a fresh store at ", path));
+    backupDue = true;
+    if (backUpNow) BackUpIfDue();
+    return true;
+}
+
+void PrefsStore::BackUpIfDue() {
+    if (!backupDue || !db) return;
+    backupDue = false;
     if (std::string error; !MakeBackup(error))
         Log::Warning(Str("Prefs: could not back up ", path, " (", error, "); the last backup stays as it was"));
-    return true;
 }
 
 bool PrefsStore::Read(const std::string& dataDir, std::vector<Prefs::Entry>& entries, std::string& problem) {
@@ -220,6 +227,7 @@ bool PrefsStore::Write(const std::vector<Prefs::Entry>& batch, std::string& erro
 }
 
 void PrefsStore::Close() {
+    BackUpIfDue();
     sqlite3_finalize(upsert);
     upsert = nullptr;
     sqlite3_close_v2(db);

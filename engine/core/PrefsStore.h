@@ -26,11 +26,14 @@ public:
     PrefsStore& operator=(const PrefsStore&) = delete;
 
     /// Opens or creates dataDir/prefs.db and fills `entries` with its content, sorted by key, then
-    /// backs it up to prefs.db.bak. A damaged store (including a -wal that SQLite would drop) is
+    /// backs it up to prefs.db.bak (or, with `backUpNow` false, leaves that to BackUpIfDue() or
+    /// Close(); the last backup stays as it was until then). A damaged store (including a -wal that SQLite would drop) is
     /// moved aside as found, with its -wal/-shm/-journal, and the backup restored in its place; only
     /// when that is damaged too does a fresh store start. Returns false, with the reason logged,
     /// when no store could be made.
-    bool Open(const std::string& dataDir, std::vector<Prefs::Entry>& entries);
+    bool Open(const std::string& dataDir, std::vector<Prefs::Entry>& entries, bool backUpNow = true);
+    /// Makes the backup that Open() left for later, if it did.
+    void BackUpIfDue();
     /// Reads dataDir/prefs.db without changing anything on disk (the check runs on a copy).
     /// False with `problem` set when there is no store or it is damaged.
     static bool Read(const std::string& dataDir, std::vector<Prefs::Entry>& entries, std::string& problem);
@@ -48,6 +51,7 @@ private:
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     std::string path;
+    bool backupDue = false;
 };
 
 }  // namespace engine

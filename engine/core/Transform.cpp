@@ -35,6 +35,15 @@ Mat4 Transform::LocalToWorldMatrix() const {
     return world_;
 }
 
+Mat4 Transform::WorldToLocalMatrix() const {
+    const unsigned long long version = Version();
+    if (version != worldToLocalVersion_) {
+        worldToLocal_ = glm::inverse(LocalToWorldMatrix());
+        worldToLocalVersion_ = version;
+    }
+    return worldToLocal_;
+}
+
 Vec3 Transform::Position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }

@@ -45,7 +45,7 @@ public:
     void LookAt(const Vec3& target, const Vec3& up = Vec3(0, 1, 0));
 
     Mat4 LocalToWorldMatrix() const;
-    Mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+    Mat4 WorldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& local) const { return Vec3(LocalToWorldMatrix() * Vec4(local, 1)); }
     Vec3 InverseTransformPoint(const Vec3& world) const { return Vec3(WorldToLocalMatrix() * Vec4(world, 1)); }
     Vec3 TransformDirection(const Vec3& d) const { return Rotation() * d; }
@@ -77,6 +77,9 @@ private:
     // The last local-to-world matrix and the Version() it was made at.
     mutable Mat4 world_{1};
     mutable unsigned long long worldVersion_ = 0;
+    // Its inverse, kept the same way: bodies written back under a parent go through it each step.
+    mutable Mat4 worldToLocal_{1};
+    mutable unsigned long long worldToLocalVersion_ = 0;
 };
 
 }  // namespace engine

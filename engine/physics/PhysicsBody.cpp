@@ -61,7 +61,8 @@ bool PhysicsBody::MovedSinceBounds() const {
 bool PhysicsBody::IsDynamic() const { return !kinematic && mass > 0.0f && !shape->IsConcave(); }
 
 glm::vec3 PhysicsBody::Position() const {
-    return ToGlm((rigid->getWorldTransform() * centreFrame.inverse()).getOrigin());
+    // The origin of (world transform * centreFrame.inverse()), the same arithmetic without the basis.
+    return ToGlm(rigid->getWorldTransform()(originInCentreFrame));
 }
 
 glm::quat PhysicsBody::Rotation() const { return ToGlm(rigid->getWorldTransform().getRotation()); }
@@ -150,6 +151,7 @@ void PhysicsBody::PlaceShape() {
     offsetWrapper.reset();
     if (centreOfMass == glm::vec3(0.0f)) {
         centreFrame = shape->Frame();
+        originInCentreFrame = centreFrame.inverse().getOrigin();
         rigid->setCollisionShape(shape->Root());
         return;
     }
@@ -166,6 +168,7 @@ void PhysicsBody::PlaceShape() {
         offsetWrapper->addChildShape(shift, shape->Root());
     }
     centreFrame = toCentre;
+    originInCentreFrame = centreFrame.inverse().getOrigin();
     rigid->setCollisionShape(offsetWrapper.get());
 }
 

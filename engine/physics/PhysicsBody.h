@@ -85,6 +85,7 @@ private:
     std::unique_ptr<PhysicsShape> shape;
     std::unique_ptr<btCompoundShape> offsetWrapper;  ///< moves the shape off the centre of mass
     btTransform centreFrame;                         ///< user origin -> Bullet body frame
+    btVector3 originInCentreFrame{0, 0, 0};          ///< centreFrame.inverse().getOrigin(), kept with it
     std::unique_ptr<btRigidBody> rigid;
     float mass;                                      ///< kg
     glm::vec3 centreOfMass;                          ///< m, body frame

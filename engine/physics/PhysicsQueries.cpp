@@ -34,6 +34,9 @@ private:
     bool staticOnly;
 };
 
+/// Beyond this many large meshes on one ray, Bullet tests the rest itself.
+constexpr std::size_t maxGriddedMeshes = 4;
+
 const TriangleGrid* GridOf(const btCollisionObject* object) {
     const PhysicsBody* body = PhysicsBody::FromObject(object);
     return body ? body->Shape().Grid() : nullptr;
@@ -67,7 +70,7 @@ public:
         return fraction;
     }
 
-    mutable std::array<const btCollisionObject*, 4> meshes{};
+    mutable std::array<const btCollisionObject*, maxGriddedMeshes> meshes{};
     mutable int meshCount = 0;
 
 private:
@@ -126,36 +129,195 @@ std::optional<BodyHit> PhysicsQueries::Raycast(const btCollisionWorld& world, co
     return hit;
 }
 
+/// A gridded mesh's nearest crossing of a ray closer than `bound`, looked for through its grid.
+struct RayBatch::MeshCrossing {
+    MeshCrossing() = default;
+    MeshCrossing(const btCollisionObject* crossed, const btVector3& from, const btVector3& to, unsigned int flags,
+                 btScalar bound)
+        : mesh(crossed), fraction(bound) {
+        // As Bullet's ray test against one mesh: the ray in the mesh's frame.
+        const btTransform worldToMesh = mesh->getWorldTransform().inverse();
+        ray = GridOf(mesh)->Cast(worldToMesh * from, worldToMesh * to, flags, fraction, normal, triangle);
+    }
+    /// Hands the crossing to the result as Bullet's own test of the mesh would, when it is nearer
+    /// than what the result holds: with a bound of the result's own fraction, or one found earlier.
+    void Apply(const btVector3& from, const btVector3& to, btCollisionWorld::ClosestRayResultCallback& result) const {
+        const btTransform& pose = mesh->getWorldTransform();
+        if (ray == TriangleGrid::Ray::TooLong) {
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                            btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(mesh),
+                                            mesh->getCollisionShape(), pose, result);
+        } else if (ray == TriangleGrid::Ray::Hit && fraction < result.m_closestHitFraction) {
+            btCollisionWorld::LocalShapeInfo where;
+            where.m_shapePart = 0;
+            where.m_triangleIndex = triangle;
+            // The normal back out of the mesh's frame.
+            btCollisionWorld::LocalRayResult hit(mesh, &where, pose.getBasis() * normal, fraction);
+            result.addSingleResult(hit, true);
+        }
+    }
+
+    const btCollisionObject* mesh = nullptr;
+    TriangleGrid::Ray ray = TriangleGrid::Ray::Missed;
+    btScalar fraction = 1;
+    btVector3 normal{0, 0, 0};
+    int triangle = -1;
+};
+
+namespace {
+
+/// The gridded meshes a pass over the broadphase set aside, each looked at through its grid.
+void GridPass(const SkipGridded& others, const btVector3& from, const btVector3& to,
+              btCollisionWorld::ClosestRayResultCallback& result) {
+    for (int i = 0; i < others.meshCount; ++i) {
+        if (result.m_closestHitFraction == btScalar(0)) return;
+        RayBatch::MeshCrossing(others.meshes[static_cast<std::size_t>(i)], from, to, result.m_flags, result.m_closestHitFraction)
+            .Apply(from, to, result);
+    }
+}
+
+/// Every cell of a heightfield under the segment from `from` to the point `fraction` along the ray
+/// lies wholly below it, so Bullet's test of that heightfield cannot find a hit as near as that.
+bool GroundBelow(const btCollisionObject& object, const btVector3& from, const btVector3& to, btScalar fraction) {
+    const PhysicsBody* body = PhysicsBody::FromObject(&object);
+    const HeightTops* tops = body ? body->Shape().Tops() : nullptr;
+    if (!tops) return false;
+    // Into the body's frame, where the heightfield's samples are laid out.
+    const btTransform toBody = body->Shape().Frame() * object.getWorldTransform().inverse();
+    const btVector3 start = toBody * from;
+    const btVector3 end = toBody * from.lerp(to, fraction);
+    btVector3 low = start, high = start;
+    low.setMin(end);
+    high.setMax(end);
+    return tops->AllBelow(low, high);
+}
+
+/// A ray set up as btCollisionWorld::rayTest sets it up for its walk of the broadphase.
+struct WalkedRay {
+    WalkedRay(const btVector3& rayFrom, const btVector3& rayTo) : from(rayFrom) {
+        fromPose.setIdentity();
+        fromPose.setOrigin(rayFrom);
+        toPose.setIdentity();
+        toPose.setOrigin(rayTo);
+        btVector3 direction = rayTo - rayFrom;
+        direction.normalize();
+        for (int axis = 0; axis < 3; ++axis) {
+            inverse[axis] = direction[axis] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[axis];
+            signs[axis] = inverse[axis] < 0.0;
+        }
+        lambdaMax = direction.dot(rayTo - rayFrom);
+    }
+    /// Bullet's test of a broadphase entry's box against the ray.
+    bool Crosses(const btDbvtVolume& volume) const {
+        const btVector3 none(0, 0, 0);  // the ray's own box: a ray has none
+        const btVector3 bounds[2] = {volume.Mins() - none, volume.Maxs() - none};
+        btScalar tmin = 1.f;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, 0.f, lambdaMax);
+    }
+
+    btVector3 from;
+    btTransform fromPose, toPose;
+    btVector3 inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+};
+
+struct Gather : btDbvt::ICollide {
+    explicit Gather(std::vector<const btDbvtNode*>& found) : leaves(found) {}
+    void Process(const btDbvtNode* leaf) override { leaves.push_back(leaf); }
+    std::vector<const btDbvtNode*>& leaves;
+};
+
+/// m the box searched reaches past a ray it serves, for rounding.
+constexpr btScalar batchSlack = 0.05f;
+
+}  // namespace
+
 void PhysicsQueries::RayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                              btCollisionWorld::ClosestRayResultCallback& result) {
     SkipGridded others(result);
     world.rayTest(from, to, others);
-    for (int i = 0; i < others.meshCount; ++i) {
-        const btCollisionObject* mesh = others.meshes[static_cast<std::size_t>(i)];
+    GridPass(others, from, to, result);
+}
+
+RayBatch::RayBatch(float reach) : reach_(reach) {}
+
+RayBatch::~RayBatch() = default;
+
+bool RayBatch::Holds(const btVector3& from, const btVector3& to) const {
+    if (!found_) return false;
+    btVector3 low = from, high = from;
+    low.setMin(to);
+    high.setMax(to);
+    const btVector3 slack(batchSlack, batchSlack, batchSlack);
+    return low.x() >= low_.x() + slack.x() && low.y() >= low_.y() + slack.y() && low.z() >= low_.z() + slack.z() &&
+           high.x() <= high_.x() - slack.x() && high.y() <= high_.y() - slack.y() && high.z() <= high_.z() - slack.z();
+}
+
+void RayBatch::RayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                       btCollisionWorld::ClosestRayResultCallback& result) {
+    if (world_ != &world) {
+        world_ = &world;
+        broadphase_ = dynamic_cast<const btDbvtBroadphase*>(world.getBroadphase());
+        found_ = false;
+    }
+    const btDbvtBroadphase* broadphase = broadphase_;
+    if (!broadphase) {
+        PhysicsQueries::RayTest(world, from, to, result);
+        return;
+    }
+    if (!Holds(from, to)) {
+        // Every entry a ray can cross overlaps the ray's box, and so the box searched.
+        low_ = from;
+        high_ = from;
+        low_.setMin(to);
+        high_.setMax(to);
+        const btScalar grow = reach_ + 2 * batchSlack;
+        low_ -= btVector3(grow, grow, grow);
+        high_ += btVector3(grow, grow, grow);
+        leaves_.clear();
+        Gather gather(leaves_);
+        const btDbvtVolume box = btDbvtVolume::FromMM(low_, high_);
+        // Bullet's ray walk takes the moving bodies' tree first, then the fixed one; both walks
+        // meet the leaves in the same order.
+        broadphase->m_sets[0].collideTV(broadphase->m_sets[0].m_root, box, gather);
+        broadphase->m_sets[1].collideTV(broadphase->m_sets[1].m_root, box, gather);
+        found_ = true;
+        ++searches_;
+    }
+    // The entries whose box the ray crosses, in the order of Bullet's walk. The large meshes among
+    // them (as many as Bullet's own pass would set aside) are crossed first: a heightfield wholly
+    // below the nearest of those crossings cannot win, and its test is left out.
+    const WalkedRay ray(from, to);
+    crossed_.clear();
+    crossings_.clear();
+    btScalar nearestMesh = 1;
+    for (const btDbvtNode* leaf : leaves_) {
+        if (!ray.Crosses(leaf->volume)) continue;
+        auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+        crossed_.push_back(object);
+        if (crossings_.size() < maxGriddedMeshes && GridOf(object) && result.needsCollision(object->getBroadphaseHandle())) {
+            crossings_.emplace_back(object, from, to, result.m_flags, btScalar(1));
+            if (crossings_.back().ray == TriangleGrid::Ray::Hit) nearestMesh = std::min(nearestMesh, crossings_.back().fraction);
+        }
+    }
+    // As Bullet's walk: each entry in turn, until a hit at the very start.
+    for (btCollisionObject* object : crossed_) {
+        if (result.m_closestHitFraction == btScalar(0.f)) return;
+        if (!result.needsCollision(object->getBroadphaseHandle())) continue;
+        const bool crossedFirst = std::any_of(crossings_.begin(), crossings_.end(),
+                                              [object](const MeshCrossing& c) { return c.mesh == object; });
+        if (crossedFirst) continue;
+        if (nearestMesh < 1 && GroundBelow(*object, from, to, nearestMesh)) {
+            ++groundsPassedOver_;
+            continue;
+        }
+        btCollisionWorld::rayTestSingle(ray.fromPose, ray.toPose, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), result);
+    }
+    for (const MeshCrossing& crossing : crossings_) {
         if (result.m_closestHitFraction == btScalar(0)) return;
-        // As Bullet's ray test against one mesh: the ray in the mesh's frame, the normal back out.
-        const btTransform& pose = mesh->getWorldTransform();
-        const btTransform worldToMesh = pose.inverse();
-        btScalar fraction = result.m_closestHitFraction;
-        btVector3 normal;
-        int triangle = -1;
-        switch (GridOf(mesh)->Cast(worldToMesh * from, worldToMesh * to, result.m_flags, fraction, normal, triangle)) {
-        case TriangleGrid::Ray::Missed:
-            break;
-        case TriangleGrid::Ray::TooLong:
-            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                            btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(mesh),
-                                            mesh->getCollisionShape(), pose, result);
-            break;
-        case TriangleGrid::Ray::Hit: {
-            btCollisionWorld::LocalShapeInfo where;
-            where.m_shapePart = 0;
-            where.m_triangleIndex = triangle;
-            btCollisionWorld::LocalRayResult hit(mesh, &where, pose.getBasis() * normal, fraction);
-            result.addSingleResult(hit, true);
-            break;
-        }
-        }
+        crossing.Apply(from, to, result);
     }
 }
 

@@ -26,4 +26,44 @@ public:
                                        std::uint32_t mask, bool includeTriggers);
 };
 
+/// Short rays cast one after another while nothing in the world moves (a truck's wheels within one
+/// step): the broadphase is searched once, for a box around the first ray grown by `reach`, and
+/// each ray then meets only the entries found there, in the order Bullet's own walk of the
+/// broadphase meets them. The hits are those of PhysicsQueries::RayTest.
+class RayBatch {
+public:
+    /// reach (m): how far from the first ray the others may lie.
+    explicit RayBatch(float reach = 0);
+    ~RayBatch();
+    RayBatch(const RayBatch&) = delete;
+    RayBatch& operator=(const RayBatch&) = delete;
+    void SetReach(float reach) { reach_ = reach; }
+    /// Forgets what was found: call it whenever bodies may have moved since the last ray.
+    void Clear() { found_ = false; }
+    void RayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                 btCollisionWorld::ClosestRayResultCallback& result);
+    /// Broadphase searches made since construction (each ray outside the box found makes one).
+    int Searches() const { return searches_; }
+    /// Heightfields whose test was left out because a road's crossing was found above them.
+    int GroundsPassedOver() const { return groundsPassedOver_; }
+
+    struct MeshCrossing;
+
+private:
+    bool Holds(const btVector3& from, const btVector3& to) const;
+
+    float reach_;
+    bool found_ = false;
+    const btCollisionWorld* world_ = nullptr;
+    const btDbvtBroadphase* broadphase_ = nullptr;  ///< the world's, when it is Bullet's tree
+    btVector3 low_{0, 0, 0}, high_{0, 0, 0};
+    /// The broadphase's leaves inside the box: the moving bodies' tree first, then the fixed one.
+    std::vector<const btDbvtNode*> leaves_;
+    int searches_ = 0;
+    int groundsPassedOver_ = 0;
+    // Kept between rays so a ray allocates nothing.
+    std::vector<btCollisionObject*> crossed_;
+    std::vector<MeshCrossing> crossings_;
+};
+
 }  // namespace engine

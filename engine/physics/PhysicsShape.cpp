@@ -24,6 +24,7 @@ PhysicsShape::PhysicsShape(const ShapeDesc& desc) {
     }
     // A mesh inside a compound is left to Bullet's tree.
     if (!root || root->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) grid.reset();
+    if (!root || root->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) tops.reset();
 }
 
 PhysicsShape::~PhysicsShape() = default;
@@ -97,11 +98,15 @@ namespace {
 /// drops every triangle wholly below the bounds itself, so what is found is exactly as before.
 class GriddedMesh : public btBvhTriangleMeshShape {
 public:
-    GriddedMesh(btStridingMeshInterface* mesh, const TriangleGrid& grid) : btBvhTriangleMeshShape(mesh, true), grid_(grid) {}
+    GriddedMesh(btStridingMeshInterface* mesh, const TriangleGrid& grid, int marker)
+        : btBvhTriangleMeshShape(mesh, true), grid_(grid) {
+        setUserIndex(marker);
+    }
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override {
-        if (grid_.AllBelow(aabbMin, aabbMax)) return;
+        if (ClearOf(aabbMin, aabbMax)) return;
         btBvhTriangleMeshShape::processAllTriangles(callback, aabbMin, aabbMax);
     }
+    bool ClearOf(const btVector3& low, const btVector3& high) const { return grid_.AllBelow(low, high); }
 
 private:
     const TriangleGrid& grid_;
@@ -139,7 +144,7 @@ btCollisionShape* PhysicsShape::BuildMesh(const ShapeDesc& desc) {
     if (static_cast<std::size_t>(part.m_numTriangles) < TriangleGrid::minTriangles)
         return Keep(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true));
     grid = std::make_unique<TriangleGrid>(vertices, indices);
-    return Keep(std::make_unique<GriddedMesh>(mesh.get(), *grid));
+    return Keep(std::make_unique<GriddedMesh>(mesh.get(), *grid, griddedGround));
 }
 
 namespace {
@@ -150,8 +155,9 @@ namespace {
 /// what is found near the ground is exactly as before.
 class CappedHeightfield : public btHeightfieldTerrainShape {
 public:
-    CappedHeightfield(int width, int length, const float* heights, float minHeight, float maxHeight)
+    CappedHeightfield(int width, int length, const float* heights, float minHeight, float maxHeight, int marker)
         : btHeightfieldTerrainShape(width, length, heights, minHeight, maxHeight, 1, false) {
+        setUserIndex(marker);
         cellTop.resize(static_cast<std::size_t>(width - 1) * static_cast<std::size_t>(length - 1));
         for (int j = 0; j + 1 < length; ++j)
             for (int x = 0; x + 1 < width; ++x)
@@ -160,6 +166,11 @@ public:
     }
 
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override {
+        if (ClearOf(aabbMin, aabbMax)) return;
+        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+    }
+
+    bool ClearOf(const btVector3& aabbMin, const btVector3& aabbMax) const {
         // The bounds in grid units, as the base class works them out, and the cells they overlap.
         const btVector3 low = aabbMin / m_localScaling + m_localOrigin;
         const btVector3 high = aabbMax / m_localScaling + m_localOrigin;
@@ -171,8 +182,7 @@ public:
         float top = -std::numeric_limits<float>::infinity();
         for (int j = j0; j <= j1; ++j)
             for (int x = x0; x <= x1; ++x) top = std::max(top, cellTop[Cell(x, j)]);
-        if (x0 <= x1 && j0 <= j1 && low.y() > top + edge) return;
-        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+        return x0 <= x1 && j0 <= j1 && low.y() > top + edge;
     }
 
 private:
@@ -195,15 +205,24 @@ btCollisionShape* PhysicsShape::BuildHeightfield(const ShapeDesc& desc, btTransf
     const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
     const float minHeight = *low;
     const float maxHeight = *high;
-    auto terrain = std::make_unique<CappedHeightfield>(desc.cols, desc.rows, heights.data(), minHeight, maxHeight);
+    auto terrain = std::make_unique<CappedHeightfield>(desc.cols, desc.rows, heights.data(), minHeight, maxHeight, cappedGround);
     terrain->setLocalScaling(btVector3(desc.cellSize, 1.0f, desc.cellSize));
     terrain->buildAccelerator();
+    tops = std::make_unique<HeightTops>(desc.rows, desc.cols, desc.cellSize, heights);
     // Bullet centres the grid on its bounds; shift it so sample (0, 0) sits at the body origin.
     where.setOrigin(btVector3(0.5f * static_cast<float>(desc.cols - 1) * desc.cellSize,
                               0.5f * (minHeight + maxHeight),
                               0.5f * static_cast<float>(desc.rows - 1) * desc.cellSize));
     concave = true;
     return Keep(std::move(terrain));
+}
+
+bool PhysicsShape::GroundClearOf(const btCollisionShape& ground, const btVector3& low, const btVector3& high) {
+    if (ground.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE && ground.getUserIndex() == griddedGround)
+        return static_cast<const GriddedMesh&>(ground).ClearOf(low, high);
+    if (ground.getShapeType() == TERRAIN_SHAPE_PROXYTYPE && ground.getUserIndex() == cappedGround)
+        return static_cast<const CappedHeightfield&>(ground).ClearOf(low, high);
+    return false;
 }
 
 bool PhysicsShape::PartsMeet(const btCollisionShape* a, const btCollisionShape* b) {

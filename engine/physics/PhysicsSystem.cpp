@@ -225,7 +225,7 @@ void PhysicsSystem::Sync() {
         if (object->dirty) {
             rebuild.push_back(object.get());
         } else {
-            Follow(*object);
+            Follow(*object, *o);
         }
     }
     // Bullet's broadphase tree grows a level deeper with each body that arrives next to the one
@@ -257,8 +257,7 @@ void PhysicsSystem::Rebuild(PhysicsObject& object) {
     if (object.rigidbody && object.body.IsValid()) object.rigidbody->Attach(object.body);
 }
 
-void PhysicsSystem::Follow(PhysicsObject& object) {
-    const GameObject& o = *object.object.Get();
+void PhysicsSystem::Follow(PhysicsObject& object, const GameObject& o) {
     if (o.layer != object.layer) {
         object.layer = o.layer;
         if (!object.colliders.empty()) {

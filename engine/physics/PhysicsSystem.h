@@ -89,7 +89,8 @@ private:
     void Release(Collider& collider);
     void Assign(Collider& collider);
     void Rebuild(PhysicsObject& object);
-    void Follow(PhysicsObject& object);
+    /// `o` is the object's GameObject, in play.
+    void Follow(PhysicsObject& object, const GameObject& o);
     void DestroyBodies(PhysicsObject& object);
     void RemoveEmpty();
     void WriteBack();

@@ -2,20 +2,36 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 
 #include "engine/core/Log.h"
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/CompoundOnGround.h"
 #include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/SolverRows.h"
 
 namespace engine {
 
+namespace {
+
+/// Bullet fills its pools of contact manifolds and pair algorithms when the world is made, 4,096
+/// of each by default: several megabytes touched at start-up. A level holds a few hundred pairs at
+/// most, and a full pool hands out heap memory instead, so smaller pools change nothing else.
+std::unique_ptr<btDefaultCollisionConfiguration> MakeConfiguration() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return std::make_unique<btDefaultCollisionConfiguration>(info);
+}
+
+}  // namespace
+
 PhysicsWorld::Impl::Impl(const PhysicsSettings& settings)
-    : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration(MakeConfiguration()),
       dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<LaneSolver>()),
@@ -23,6 +39,7 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& settings)
                                                          configuration.get())),
       clock(settings.fixedStep, settings.maxSubSteps) {
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    CompoundOnGround::Register(*dispatcher);
     gCompoundChildShapePairCallback = &PhysicsShape::PartsMeet;
     dynamics->setGravity(ToBullet(settings.gravity));
 }
@@ -65,6 +82,7 @@ void PhysicsWorld::Impl::DestroyNow(BodyId id) {
 }
 
 void PhysicsWorld::Impl::DestroyPending() {
+    if (!std::exchange(destroysWaiting, false)) return;
     std::vector<BodyId> doomed;
     for (const auto& [id, body] : bodies) {
         if (body->destroyPending) {
@@ -113,8 +131,10 @@ void PhysicsWorld::StepFixed() {
         return;
     }
     const auto dt = static_cast<float>(impl->clock.FixedStep());
-    for (auto& [id, body] : impl->bodies) {
-        body->Drive(dt);
+    if (impl->anyDriven) {
+        for (auto& [id, body] : impl->bodies) {
+            body->Drive(dt);
+        }
     }
     impl->stepping = true;
     // No sub-steps inside Bullet: the clock above owns the fixed-step loop.
@@ -168,6 +188,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     }
     if (impl->MustDefer()) {
         body->destroyPending = true;
+        impl->destroysWaiting = true;
         return;
     }
     impl->DestroyNow(id);
@@ -235,12 +256,14 @@ glm::vec3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
 
 void PhysicsWorld::SetLinearVelocity(BodyId id, glm::vec3 velocity) {
     if (PhysicsBody* body = impl->Require(id, "SetLinearVelocity")) {
+        impl->anyDriven |= body->IsKinematic();
         body->SetLinearVelocity(velocity);
     }
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyId id, glm::vec3 velocity) {
     if (PhysicsBody* body = impl->Require(id, "SetAngularVelocity")) {
+        impl->anyDriven |= body->IsKinematic();
         body->SetAngularVelocity(velocity);
     }
 }

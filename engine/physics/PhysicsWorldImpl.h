@@ -47,12 +47,28 @@ public:
     public:
         using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
         void updateAabbs() override;
+        /// Bullet works out every moving body's next pose here, but only a body with a swept
+        /// (continuous) collision threshold uses it; with no such body, what is left is the reset
+        /// of each body's hit fraction.
+        void createPredictiveContacts(btScalar timeStep) override;
+        /// Bullet works out each kinematic body's velocity from how far it went since the last
+        /// step. Most stand still, and for one that did not move the answer depends on its pose
+        /// (and the step) alone: it is kept and handed back for as long as the body stays put.
+        void saveKinematicState(btScalar timeStep) override;
         /// Works out the bounds of a body just added or moved by hand; a static one is filed
         /// for good (with the slack of Widen), as it moves no other way.
         void Place(PhysicsBody& body);
 
     private:
         void Widen(btCollisionObject& object);
+
+        /// What Bullet worked out for a kinematic body standing still at `pose`.
+        struct Standstill {
+            btTransform pose;
+            btScalar timeStep = 0;
+            btVector3 linear, angular;
+        };
+        std::vector<Standstill> standstills;  ///< by the body's place in the world's list
     };
 
     // Declared in the order Bullet needs them built; the filter must outlive the broadphase.
@@ -71,6 +87,8 @@ public:
     ContactListener listener;
     bool delivering = false;   ///< inside the contact listener
     bool stepping = false;     ///< inside Bullet's step (e.g. a vehicle action running)
+    bool destroysWaiting = false;  ///< a body is marked destroyPending (skips the sweep otherwise)
+    bool anyDriven = false;        ///< a kinematic body was ever given a drive (skips the drive pass otherwise)
 };
 
 }  // namespace engine

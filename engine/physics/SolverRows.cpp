@@ -106,6 +106,16 @@ btScalar LowerLimit(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverCons
 
 namespace engine {
 
+LaneSolver::LaneSolver(Encoding encoding) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    // A world made before main (a static one) may ask before the compiler's own start-up code has looked.
+    __builtin_cpu_init();
+    avx_ = encoding == Encoding::Avx || (encoding == Encoding::Best && __builtin_cpu_supports("avx"));
+#else
+    (void)encoding;
+#endif
+}
+
 btScalar LaneSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies,
                                                   btPersistentManifold** manifolds, int numManifolds,
                                                   btTypedConstraint** constraints, int numConstraints,
@@ -118,5 +128,64 @@ btScalar LaneSolver::solveGroupCacheFriendlySetup(btCollisionObject** bodies, in
 #endif
     return result;
 }
+
+btScalar LaneSolver::solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                          btPersistentManifold** manifolds, int numManifolds,
+                                          btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+#if defined(__SSE2__)
+    const bool ownOrder = (info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) == 0;
+    const bool contactsOnly = numConstraints == 0 && m_tmpSolverNonContactConstraintPool.size() == 0 &&
+                              m_tmpSolverContactRollingFrictionConstraintPool.size() == 0;
+    if (ownOrder && contactsOnly && iteration < info.m_numIterations) return avx_ ? ContactsThenFrictionAvx() : ContactsThenFriction();
+#endif
+    return btSequentialImpulseConstraintSolver::solveSingleIteration(iteration, bodies, numBodies, manifolds, numManifolds,
+                                                                     constraints, numConstraints, info, debugDrawer);
+}
+
+inline __attribute__((always_inline)) btScalar LaneSolver::Rows() {
+#if defined(__SSE2__)
+    // Bullet keeps the largest squared residual as btMax does: the earlier one unless the new one is larger.
+    btScalar residual = 0;
+    const auto keep = [&residual](btScalar r) { residual = residual > r * r ? residual : r * r; };
+    const int contacts = m_tmpSolverContactConstraintPool.size();
+    const int frictions = m_tmpSolverContactFrictionConstraintPool.size();
+    if (contacts == 0 || m_tmpSolverBodyPool.size() == 0) return residual;
+    // The pools' storage held in locals: the rows' stores could alias the pools' own pointers, which
+    // would have them read again for every row.
+    btSolverBody* const bodies = &m_tmpSolverBodyPool[0];
+    btSolverConstraint* const pushes = &m_tmpSolverContactConstraintPool[0];
+    const int* const pushOrder = &m_orderTmpConstraintPool[0];
+    for (int j = 0; j < contacts; ++j) {
+        const btSolverConstraint& row = pushes[pushOrder[j]];
+        keep(SolverRows::Solve<false>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row));
+    }
+    if (frictions == 0) return residual;
+    btSolverConstraint* const frictionRows = &m_tmpSolverContactFrictionConstraintPool[0];
+    const int* const frictionOrder = &m_orderFrictionConstraintPool[0];
+    // A friction row may push as hard as its contact's push times the friction coefficient, either way.
+    for (int j = 0; j < frictions; ++j) {
+        btSolverConstraint& row = frictionRows[frictionOrder[j]];
+        const btScalar push = pushes[row.m_frictionIndex].m_appliedImpulse;
+        if (!(push > btScalar(0))) continue;
+        row.m_lowerLimit = -(row.m_friction * push);
+        row.m_upperLimit = row.m_friction * push;
+        keep(SolverRows::Solve<true>(bodies[row.m_solverBodyIdA], bodies[row.m_solverBodyIdB], row));
+    }
+    return residual;
+#else
+    return 0;
+#endif
+}
+
+// Flattened: the rows' steps are inlined into the loop, so no row pays for a call. The same loop
+// is built twice, once in each encoding.
+__attribute__((flatten)) btScalar LaneSolver::ContactsThenFriction() { return Rows(); }
+
+#if defined(__SSE2__) && defined(__x86_64__)
+__attribute__((flatten, target("avx"))) btScalar LaneSolver::ContactsThenFrictionAvx() { return Rows(); }
+#else
+btScalar LaneSolver::ContactsThenFrictionAvx() { return Rows(); }
+#endif
 
 }  // namespace engine

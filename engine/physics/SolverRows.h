@@ -20,9 +20,26 @@ namespace engine {
 /// each solve, so they are put back right after.
 class LaneSolver : public btSequentialImpulseConstraintSolver {
 public:
+    /// How the pass over the rows is encoded for the processor: AVX's three-operand instructions
+    /// (where the processor has them) do the same arithmetic as SSE's with fewer instructions.
+    enum class Encoding { Best, Sse, Avx };
+    explicit LaneSolver(Encoding encoding = Encoding::Best);
+
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                           int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                           const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+    /// One pass over the rows. With contacts and their friction only (no joints, no rolling
+    /// friction, Bullet's default order) the rows are solved in one loop of our own, in Bullet's
+    /// order and with its arithmetic; anything else goes to Bullet's pass.
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                  int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                  const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
+
+private:
+    btScalar ContactsThenFriction();
+    btScalar ContactsThenFrictionAvx();
+    btScalar Rows();
+    bool avx_ = false;
 };
 
 }  // namespace engine

@@ -15,6 +15,8 @@ constexpr int mostSquaresPerBox = 64;
 /// m: Bullet's tree and its edge tolerance may report a crossing this close outside a triangle.
 constexpr float slack = 0.01f;
 constexpr std::size_t mostSquares = 1 << 20;
+/// Floats per triangle in edges_.
+constexpr std::size_t edgeFloats = 10;
 
 /// Bullet's triangle ray test, keeping the nearest crossing it reports.
 class Nearest : public btTriangleRaycastCallback {
@@ -91,6 +93,46 @@ TriangleGrid::TriangleGrid(const std::vector<float>& vertices, const std::vector
         });
     }
     seen_.assign(count, 0);
+
+    edges_.resize(edgeFloats * count);
+    for (std::size_t t = 0; t < count; ++t) {
+        float* e = &edges_[edgeFloats * t];
+        const btVector3 corner[3] = {Vertex(indices[3 * t]), Vertex(indices[3 * t + 1]), Vertex(indices[3 * t + 2])};
+        const float longest = std::max({(corner[1] - corner[0]).length(), (corner[2] - corner[1]).length(), (corner[0] - corner[2]).length()});
+        const float turn = (corner[1].x() - corner[0].x()) * (corner[2].z() - corner[0].z()) -
+                           (corner[1].z() - corner[0].z()) * (corner[2].x() - corner[0].x());
+        // Bullet takes a crossing up to a ten-thousandth of the triangle's height outside an edge;
+        // ten times the longest side's thousandth, and rounding, is well beyond that.
+        e[9] = 1e-3f * longest + slack;
+        // Steep or edge-on from above: always left to Bullet.
+        const bool steep = !(std::abs(turn) > 1e-3f * longest * longest);
+        for (int k = 0; k < 3; ++k) {
+            const btVector3& a = corner[k];
+            const btVector3& b = corner[(k + 1) % 3];
+            float nx = -(b.z() - a.z()), nz = b.x() - a.x();
+            const float length = std::sqrt(nx * nx + nz * nz);
+            if (steep || !(length > 0)) {
+                e[3 * k] = e[3 * k + 1] = 0;
+                e[3 * k + 2] = std::numeric_limits<float>::max();  // never outside
+                continue;
+            }
+            const float inward = turn > 0 ? 1.0f : -1.0f;
+            nx *= inward / length;
+            nz *= inward / length;
+            e[3 * k] = nx;
+            e[3 * k + 1] = nz;
+            e[3 * k + 2] = -(nx * a.x() + nz * a.z());
+        }
+    }
+}
+
+bool TriangleGrid::Outside(std::uint32_t triangle, float lowX, float highX, float lowZ, float highZ) const {
+    const float* e = &edges_[edgeFloats * static_cast<std::size_t>(triangle)];
+    const float beyond = -e[9];
+    // Per edge, the box's corner farthest inside it.
+    return e[0] * (e[0] > 0 ? highX : lowX) + e[1] * (e[1] > 0 ? highZ : lowZ) + e[2] < beyond ||
+           e[3] * (e[3] > 0 ? highX : lowX) + e[4] * (e[4] > 0 ? highZ : lowZ) + e[5] < beyond ||
+           e[6] * (e[6] > 0 ? highX : lowX) + e[7] * (e[7] > 0 ? highZ : lowZ) + e[8] < beyond;
 }
 
 bool TriangleGrid::Squares(float lowX, float highX, float lowZ, float highZ, int most, int& c0, int& c1, int& r0,
@@ -134,6 +176,7 @@ TriangleGrid::Ray TriangleGrid::Cast(const btVector3& from, const btVector3& to,
                 seen_[t] = ray_;
                 const float* b = &flatBounds_[4 * static_cast<std::size_t>(t)];
                 if (b[1] < lowX || b[0] > highX || b[3] < lowZ || b[2] > highZ) continue;
+                if (Outside(t, lowX, highX, lowZ, highZ)) continue;
                 btVector3 corners[3] = {Vertex(indices_[3 * t]), Vertex(indices_[3 * t + 1]), Vertex(indices_[3 * t + 2])};
                 nearest.processTriangle(corners, 0, static_cast<int>(t));
             }
@@ -143,6 +186,29 @@ TriangleGrid::Ray TriangleGrid::Cast(const btVector3& from, const btVector3& to,
     normal = nearest.normal;
     triangle = nearest.triangle;
     return Ray::Hit;
+}
+
+HeightTops::HeightTops(int rows, int cols, float cellSize, const std::vector<float>& heights)
+    : columns_(std::max(cols - 1, 0)), rows_(std::max(rows - 1, 0)), cell_(cellSize) {
+    const auto at = [&](int row, int col) { return heights[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col)]; };
+    top_.reserve(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+    for (int row = 0; row < rows_; ++row)
+        for (int col = 0; col < columns_; ++col)
+            top_.push_back(std::max({at(row, col), at(row, col + 1), at(row + 1, col), at(row + 1, col + 1)}));
+}
+
+bool HeightTops::AllBelow(const btVector3& low, const btVector3& high) const {
+    if (!(low.x() == low.x() && high.x() == high.x() && low.z() == low.z() && high.z() == high.z())) return false;
+    const auto first = [&](float at) { return static_cast<long long>(std::floor((at - slack) / cell_)); };
+    const auto last = [&](float at) { return static_cast<long long>(std::floor((at + slack) / cell_)); };
+    const long long c0 = std::max(first(low.x()), 0LL), c1 = std::min(last(high.x()), static_cast<long long>(columns_) - 1);
+    const long long r0 = std::max(first(low.z()), 0LL), r1 = std::min(last(high.z()), static_cast<long long>(rows_) - 1);
+    if (c0 > c1 || r0 > r1) return true;  // beside the heightfield
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > mostSquaresPerBox) return false;
+    for (long long r = r0; r <= r1; ++r)
+        for (long long c = c0; c <= c1; ++c)
+            if (top_[static_cast<std::size_t>(r * columns_ + c)] >= low.y() - slack) return false;
+    return true;
 }
 
 }  // namespace engine

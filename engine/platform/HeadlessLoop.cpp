@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/render/NullRenderDevice.h"
@@ -32,6 +33,7 @@ LoopEnd HeadlessLoop::Run(const HeadlessOptions& options) {
         }
         Engine::Frame(options.frameSeconds);
         ++end.frames;
+        if (end.frames == 1) Application::LogFirstFrame("stepped");
         if (Engine::QuitRequested()) {
             end.reason = LoopEnd::Reason::Quit;
             end.exitCode = Engine::ExitCode();

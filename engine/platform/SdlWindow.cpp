@@ -1,15 +1,45 @@
 #include "engine/platform/SdlWindow.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 
+namespace {
+
+/// The game takes no text input, so X11's input method never composes anything; yet opening it
+/// reads the locale's compose table (half a megabyte of text, several milliseconds) at every
+/// start. While the video system starts, and unless the player named a table, an empty one is
+/// named instead; programs the game starts later see the environment as it was. The game has
+/// no other thread yet, so nothing reads the environment meanwhile.
+class EmptyComposeTable {
+public:
+    EmptyComposeTable() : named(!std::getenv("XCOMPOSEFILE")) {
+        if (named) setenv("XCOMPOSEFILE", "/dev/null", 0);
+    }
+    ~EmptyComposeTable() {
+        if (named) unsetenv("XCOMPOSEFILE");
+    }
+    EmptyComposeTable(const EmptyComposeTable&) = delete;
+    EmptyComposeTable& operator=(const EmptyComposeTable&) = delete;
+
+private:
+    bool named;
+};
+
+bool StartVideo() {
+    EmptyComposeTable noCompose;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
     // A phone build keeps the game sideways; a desktop ignores the hint.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!StartVideo()) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -106,6 +107,7 @@ LoopEnd WindowedLoop::Run(const WindowedOptions& options) {
             break;
         }
         window->Swap();
+        if (end.frames == 1) Application::LogFirstFrame("shown");
         if (Engine::QuitRequested()) {
             end.reason = LoopEnd::Reason::Quit;
             end.exitCode = Engine::ExitCode();

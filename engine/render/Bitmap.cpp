@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -11,9 +12,8 @@ Bitmap::Bitmap(int width, int height, glm::vec4 fill)
     : width(std::max(width, 0)), height(std::max(height, 0)) {
     pixels.resize(static_cast<std::size_t>(this->width) * static_cast<std::size_t>(this->height) * 4);
     const std::uint8_t bytes[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = bytes[i % 4];
-    }
+    if ((bytes[0] | bytes[1] | bytes[2] | bytes[3]) == 0) return;  // resize has zeroed them
+    for (std::size_t i = 0; i < pixels.size(); i += 4) std::memcpy(&pixels[i], bytes, 4);
 }
 
 glm::u8vec4 Bitmap::BytesAt(int x, int y) const {

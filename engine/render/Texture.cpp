@@ -5,6 +5,7 @@
 #include <utility>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RegularFile.h"
 #include "engine/render/ImageCodec.h"
+#include "engine/render/PictureCache.h"
 
 namespace engine {
 
@@ -57,6 +59,13 @@ struct NoiseAxis {
         }
     }
 };
+
+/// The float's exact value as text (hexadecimal), for keys that must tell every value apart.
+std::string ExactText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%a", static_cast<double>(value));
+    return text;
+}
 
 float LatticeValue(std::uint32_t wx, std::uint32_t wy, std::uint32_t seedHash) {
     return static_cast<float>(Hash(wx ^ wy ^ seedHash) & 0xffffU) / 65535.0f;
@@ -128,7 +137,9 @@ std::shared_ptr<Texture> Texture::Noise(int size, std::uint32_t seed, glm::vec4 
     size = std::max(size, 1);
     cells = std::clamp(cells, 1, size);
     // Painted when first drawn: a level's ground costs nothing in a run nobody sees.
-    return Painted(size, size, [=] { return NoiseImage(size, seed, dark, light, cells); });
+    std::string key = "noise:" + std::to_string(size) + ":" + std::to_string(seed) + ":" + std::to_string(cells);
+    for (float channel : {dark.r, dark.g, dark.b, dark.a, light.r, light.g, light.b, light.a}) key += ":" + ExactText(channel);
+    return Painted(size, size, [=] { return NoiseImage(size, seed, dark, light, cells); }, std::move(key));
 }
 
 Bitmap Texture::NoiseImage(int size, std::uint32_t seed, glm::vec4 dark, glm::vec4 light, int cells) {
@@ -182,16 +193,27 @@ std::shared_ptr<Texture> Texture::VerticalGradient(int width, int height, glm::v
     return texture;
 }
 
-std::shared_ptr<Texture> Texture::Painted(int width, int height, std::function<Bitmap()> paint) {
+std::shared_ptr<Texture> Texture::Painted(int width, int height, std::function<Bitmap()> paint, std::string cacheKey) {
     auto texture = std::make_shared<Texture>(Bitmap());
     texture->paint = std::move(paint);
     texture->paintWidth = std::max(width, 0);
     texture->paintHeight = std::max(height, 0);
+    texture->cacheKey = std::move(cacheKey);
     return texture;
 }
 
 const Bitmap& Texture::GetImage() const {
-    if (paint) image = std::exchange(paint, nullptr)();
+    if (!paint) return image;
+    auto painter = std::exchange(paint, nullptr);
+    if (cacheKey.empty()) {
+        image = painter();
+    } else if (auto kept = PictureCache::Find(cacheKey, paintWidth, paintHeight)) {
+        image = std::move(*kept);
+    } else {
+        image = painter();
+        // Only a picture of the promised size is kept: one of another size would never be found.
+        if (image.Width() == paintWidth && image.Height() == paintHeight) PictureCache::Keep(cacheKey, image);
+    }
     return image;
 }
 

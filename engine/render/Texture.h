@@ -45,8 +45,10 @@ public:
     static std::shared_ptr<Texture> Noise(int size, std::uint32_t seed, glm::vec4 dark, glm::vec4 light, int cells = 8);
     static std::shared_ptr<Texture> VerticalGradient(int width, int height, glm::vec4 top, glm::vec4 bottom);
     /// A picture of width x height painted only when it is first needed (drawn or read): frames
-    /// nobody sees, and pages never opened, never paint it.
-    static std::shared_ptr<Texture> Painted(int width, int height, std::function<Bitmap()> paint);
+    /// nobody sees, and pages never opened, never paint it. With a `cacheKey` that names everything
+    /// the picture is painted from, it is looked up in the picture cache first and kept there after.
+    static std::shared_ptr<Texture> Painted(int width, int height, std::function<Bitmap()> paint,
+                                            std::string cacheKey = {});
 
     const Bitmap& GetImage() const;
     int Width() const { return paint ? paintWidth : image.Width(); }
@@ -71,6 +73,7 @@ private:
 
     mutable Bitmap image;
     mutable std::function<Bitmap()> paint;  ///< until the picture is first needed
+    std::string cacheKey;                   ///< its name in the picture cache; empty when not kept there
     int paintWidth = 0, paintHeight = 0;
     TextureWrap wrap = TextureWrap::Repeat;
     TextureFilter filter = TextureFilter::Trilinear;

@@ -216,7 +216,9 @@ private:
                              box.height / std::abs(scale.y));
         shape.transform.scale = scale;
         shape.text = text.text;
-        shape.fontSize = static_cast<float>(text.fontSize) * k * TextScale::factor;
+        float size = static_cast<float>(text.fontSize) * TextScale::factor;
+        if (text.fitSize > 0) size = std::min(size, static_cast<float>(std::max(text.fontSize, text.fitSize)));
+        shape.fontSize = size * k;
         shape.style = text.bold ? FontStyle::Bold : FontStyle::Regular;
         shape.align = Horizontal(text.alignment);
         shape.verticalAlign = Vertical(text.alignment);

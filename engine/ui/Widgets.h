@@ -56,6 +56,7 @@ public:
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;  ///< break lines at spaces to fit the width
+    int fitSize = 0;   ///< canvas units: the player's text size grows it no larger than this (0: no limit)
 };
 
 /// A component that hears pointer presses routed to it or to a child that receives touches.

@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/NativeClass.h"
+#include "engine/core/Time.h"
 #include "game/config/ToastView.h"
 #include "game/session/AdManager.h"
 
@@ -52,22 +53,46 @@ bool WebViewController::ShowToastMsg(const std::string& msg) {
 bool WebViewController::ShowMoreGames() {
     // The flag follows what was asked for; a failed call is logged and reaches the caller.
     showWebView = true;
-    return CallActivity("showMoreGamesView", {MgLink(), Application::identifier});
+    return PageShown(CallActivity("showMoreGamesView", {MgLink(), Application::identifier}));
+}
+
+// A page covers the game as another screen would on a phone, so the game's clock stands still
+// under it (a level's time, its truck); it runs again at its former pace once the page is gone.
+bool WebViewController::PageShown(bool shown) {
+    if (shown && !holdingTime_) {
+        heldTimeScale_ = engine::Time::timeScale;
+        holdingTime_ = true;
+    }
+    if (holdingTime_) engine::Time::timeScale = 0;
+    return shown;
+}
+
+void WebViewController::PageGone() {
+    if (!holdingTime_) return;
+    holdingTime_ = false;
+    engine::Time::timeScale = heldTimeScale_;
+}
+
+void WebViewController::LateUpdate() {
+    // Pages under the web view set the time scale back as they start; the page holds it.
+    if (holdingTime_) engine::Time::timeScale = 0;
 }
 
 bool WebViewController::BackPressedAction() {
     if (showWebView) {
         bool hidden = CallActivity("hideWebView");
         showWebView = false;
+        PageGone();
         return hidden;
     }
     if (showExitView) {
         bool hidden = CallActivity("hideWebView");
         showExitView = false;
+        PageGone();
         return hidden;
     }
     showExitView = true;
-    return CallActivity("showExitView", {ExitLink(), Application::identifier});
+    return PageShown(CallActivity("showExitView", {ExitLink(), Application::identifier}));
 }
 
 void WebViewController::OpenLink(const std::string& str) {
@@ -84,6 +109,7 @@ void WebViewController::gameHideWebView(const std::string&) {
     Log::Info("---------- gameHideWebView");
     showWebView = false;
     showExitView = false;
+    PageGone();
 }
 
 void WebViewController::ShowToastView(const std::string& msg) {

@@ -23,6 +23,7 @@ public:
     WebViewController();
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
 
     // Each returns whether the activity took every call it made.
     bool LoadDummyUrls();
@@ -44,7 +45,13 @@ private:
     /// Calls a static method of the activity; logs a failure.
     static bool CallActivity(const std::string& method, const std::vector<std::string>& args = {});
 
+    /// While a page the activity showed covers the game, its clock stands still.
+    bool PageShown(bool shown);
+    void PageGone();
+
     engine::Ref<ToastView> toast_;
+    bool holdingTime_ = false;
+    float heldTimeScale_ = 1;
 };
 
 }  // namespace game

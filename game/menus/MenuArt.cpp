@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,9 +30,15 @@ std::map<std::string, std::shared_ptr<Texture>>& Cache() {
     return cache;
 }
 
+/// Names a picture by everything it is painted from, each value exactly (as a hexadecimal float),
+/// so two different pictures never share a name, here or in the picture cache on disk.
 std::string Key(const std::string& kind, std::initializer_list<float> values) {
-    std::string key = kind;
-    for (float v : values) key += ":" + std::to_string(v);
+    std::string key = "menu-art:" + kind;
+    char text[32];
+    for (float v : values) {
+        std::snprintf(text, sizeof text, ":%a", static_cast<double>(v));
+        key += text;
+    }
     return key;
 }
 
@@ -39,7 +46,7 @@ std::string Key(const std::string& kind, std::initializer_list<float> values) {
 std::shared_ptr<Texture> Kept(const std::string& key, int width, int height, std::function<Bitmap()> draw) {
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    auto texture = Texture::Painted(width, height, std::move(draw));
+    auto texture = Texture::Painted(width, height, std::move(draw), key);
     texture->SetWrap(engine::TextureWrap::Clamp);
     texture->SetFilter(engine::TextureFilter::Linear);
     cache[key] = texture;
@@ -365,7 +372,7 @@ Bitmap DrawLandscape(int w, int h) {
 }  // namespace
 
 std::shared_ptr<Texture> MenuArt::ButtonFace(int width, int height, Vec4 colour) {
-    return Kept(Key("button", {float(width), float(height), colour.r, colour.g, colour.b}),
+    return Kept(Key("button", {float(width), float(height), colour.r, colour.g, colour.b, colour.a}),
                 width, height, [=] { return DrawButton(width, height, colour); });
 }
 

@@ -97,6 +97,8 @@ Button* MenuWidgets::BigButton(Transform* parent, const std::string& name, const
     float fit = label.empty() ? 44.0f : room / (0.72f * static_cast<float>(label.size()));
     int fontSize = static_cast<int>(std::min({size.y * 0.42f, 44.0f, fit}));
     Label(object->transform, "Label", label, fontSize, {0.5f, 0.5f}, {textShift, 2}, {size.x - 2 * textShift, size.y});
+    // Large text grows the label (and its shadow) only as far as the room beside the picture allows.
+    for (Text* text : object->GetComponentsInChildren<Text>(true)) text->fitSize = static_cast<int>(fit);
     return button;
 }
 

@@ -47,6 +47,10 @@ void BuildMenuPage(Transform* root, MenuPageHandler* handler) {
     handler->MenuPage = page;
     MenuWidgets::Label(t, "Title", "DINO HAUL", 120, top, {0, -150}, {1100, 150});
     MenuWidgets::Label(t, "Subtitle", "PREHISTORIC  TRUCK  TRANSPORT", 32, top, {0, -240}, {1000, 50}, true, Palette::gold);
+    // Big enough at any text size; grown, they ran under the social panel at their left.
+    for (const char* name : {"Title", "TitleShadow", "Subtitle", "SubtitleShadow"})
+        if (Transform* label = t->Find(name))
+            if (auto* text = label->gameObject->GetComponent<Text>()) text->fitSize = text->fontSize;
     handler->TotalCoinsText = MenuWidgets::CoinBadge(t, "CoinBadge", topRight, {-165, -62});
     Bind(MenuWidgets::RoundButton(t, "SettingBtn", Icon::Gear, topLeft, {72, -70}, 96, Palette::blue), handler);
 
@@ -73,14 +77,15 @@ void BuildMenuPage(Transform* root, MenuPageHandler* handler) {
 
 /// The picture quality: each press takes the next of low, medium and high, used at once and saved.
 void AddQualityRow(Transform* card, float y) {
-    MenuWidgets::Picture(card, "QualityIcon", MenuArt::IconPicture(Icon::Camera, 96), top, {-210, y}, {64, 64});
-    MenuWidgets::Label(card, "QualityLabel", "Quality", 40, top, {-90, y}, {200, 60});
+    // Laid out as the sound row above it: picture, label and control in the same columns.
+    MenuWidgets::Picture(card, "QualityIcon", MenuArt::IconPicture(Icon::Camera, 96), top, {-250, y}, {56, 56});
+    MenuWidgets::Label(card, "QualityLabel", "Quality", 32, top, {-150, y}, {250, 56});
     auto word = [] {
         std::string name = QualityName(RenderSettings::quality);
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return name;
     };
-    Button* button = MenuWidgets::BigButton(card, "QualityBtn", word(), top, {150, y}, {200, 76}, Palette::blue);
+    Button* button = MenuWidgets::BigButton(card, "QualityBtn", word(), top, {140, y}, {230, 64}, Palette::blue);
     std::vector<Ref<Text>> texts;
     for (Text* text : button->gameObject->GetComponentsInChildren<Text>(true)) texts.emplace_back(text);
     button->onClick.Add([texts, word] {

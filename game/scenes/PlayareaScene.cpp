@@ -274,8 +274,13 @@ Transform* BuildPages(Scene& scene, GameManager* level, const std::vector<float>
     // Pause: the balance and the ways on.
     Page pause = MakePage(root, "PausePopup", {580, 440}, "PAUSED", Palette::blue);
     level->Pause_TotalScoreText = CoinLine(pause.panel, "Pause_TotalScoreText", -118);
-    Dispatching(MenuWidgets::BigButton(pause.panel, "ResumeBtn", "RESUME", top, {0, -225}, {380, 96}, Palette::play, Icon::Play),
-                level)->mainButton = true;
+    Button* resumeBtn = Dispatching(
+        MenuWidgets::BigButton(pause.panel, "ResumeBtn", "RESUME", top, {0, -225}, {380, 96}, Palette::play, Icon::Play), level);
+    resumeBtn->mainButton = true;
+    // The key that paused resumes, as players expect of a pause key.
+    auto* resumeKey = resumeBtn->gameObject->AddComponent<ButtonShortcut>();
+    resumeKey->key = KeyCode::P;
+    resumeKey->pad = GamepadButton::Start;
     Dispatching(MenuWidgets::BigButton(pause.panel, "RetryBtn_Pause", "RETRY", bottom, {-110, 70}, {210, 84}, Palette::orange,
                                        Icon::Retry),
                 level);

@@ -20,6 +20,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/aids/BestTimeLabel.h"
 #include "game/aids/MenuTune.h"
+#include "game/level/LevelPageEffects.h"
 #include "game/menus/CarSelectionHandler.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/menus/MenuWidgets.h"
@@ -321,7 +322,10 @@ void BuildStorePage(Transform* root, LevelSelectionHandler* levels, CarSelection
 
     ToDispatcher(MenuWidgets::RoundButton(t, "BackBtn", Icon::Left, topLeft, {72, -70}, 96, Palette::red), store);
     MenuWidgets::Label(t, "Title", "STORE", 64, top, {0, -62}, {800, 80});
-    store->TotalCoinsText = MenuWidgets::CoinBadge(t, "CoinBadge", topRight, {-150, -62}, 240)->gameObject;
+    Text* balance = MenuWidgets::CoinBadge(t, "CoinBadge", topRight, {-150, -62}, 240);
+    store->TotalCoinsText = balance->gameObject;
+    // The free-coins offer pays on this page: its balance follows the stored coins.
+    balance->gameObject->AddComponent<BalanceBadge>()->amount = balance;
 
     struct Offer {
         const char* button;

@@ -32,9 +32,12 @@ void GamesService::Install(std::unique_ptr<GamesService> service) { Installed() 
 LocalGamesService::LocalGamesService(const std::string& path) : path_(path) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
         !Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") ||
+        // One transaction: a first start writes the three tables with one sync instead of three.
+        !Exec("BEGIN") ||
         !Exec("CREATE TABLE IF NOT EXISTS account (id INTEGER PRIMARY KEY CHECK (id = 1), signed_up INTEGER NOT NULL)") ||
         !Exec("CREATE TABLE IF NOT EXISTS achievements (id TEXT PRIMARY KEY, unlocked_at INTEGER NOT NULL)") ||
-        !Exec("CREATE TABLE IF NOT EXISTS scores (board TEXT NOT NULL, score INTEGER NOT NULL, at INTEGER NOT NULL)")) {
+        !Exec("CREATE TABLE IF NOT EXISTS scores (board TEXT NOT NULL, score INTEGER NOT NULL, at INTEGER NOT NULL)") ||
+        !Exec("COMMIT")) {
         Log::Warning("games service: cannot use its store " + path + (db_ ? std::string(": ") + sqlite3_errmsg(db_) : "") +
                      "; signed out for this run");
         if (db_) sqlite3_close(db_);

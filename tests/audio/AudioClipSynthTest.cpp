@@ -77,6 +77,22 @@ TEST(AudioClipSynthTest, TheEngineHumLoopsWithoutASeam) {
     EXPECT_GT(LargestStep(*hum), 0);
 }
 
+TEST(AudioClipSynthTest, AClipMadeLaterKnowsItsLengthAtOnceAndIsMadeOnceWhenFirstRead) {
+    int made = 0;
+    AudioClip clip(4410, 44100, "later", [&] {
+        ++made;
+        return std::vector<std::int16_t>(4410, 7);
+    });
+    EXPECT_EQ(clip.FrameCount(), 4410u);
+    EXPECT_FLOAT_EQ(clip.Duration(), 0.1f);
+    EXPECT_EQ(made, 0) << "nothing read its samples yet";
+    EXPECT_EQ(clip.Sample(4409, 0), 7);
+    EXPECT_EQ(clip.Samples().size(), 4410u);
+    AudioClipPtr renamed = clip.WithName("again");
+    EXPECT_EQ(renamed->Samples(), clip.Samples());
+    EXPECT_EQ(made, 1);
+}
+
 TEST(AudioClipSynthTest, AJingleSoundsItsNotesInOrderWithRests) {
     std::vector<MelodyNote> notes{MelodyNote::Midi(69, 0.2f), MelodyNote::Rest(0.1f), MelodyNote::Midi(74, 0.2f)};
     AudioClipPtr jingle = AudioClip::SynthJingle(notes, {}, 0.6f, 44100);

@@ -8,6 +8,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/config/ExitPopUp.h"
 #include "game/config/WebViewController.h"
@@ -66,6 +67,33 @@ TEST_F(BackKeyTest, OnlineTheKeyHidesTheMoreGamesPage_ThenShowsAndHidesTheExitPa
     std::vector<std::string> calls = activity->Methods();
     calls.erase(calls.begin(), std::find(calls.begin(), calls.end(), "showMoreGamesView"));
     EXPECT_EQ(calls, (std::vector<std::string>{"showMoreGamesView", "hideWebView", "showExitView", "hideWebView"}));
+}
+
+TEST_F(BackKeyTest, GameTimeStandsStillWhileAWebPageCoversTheGame) {
+    using engine::Time;
+    Online(true);
+    game::AdManager::instance->ExitLink = "http://127.0.0.1:1/exit.html";
+    auto standsStill = [] {
+        double before = Time::time;
+        testsupport::StepSeconds(2);
+        return Time::time == before;
+    };
+    PressBack();
+    ASSERT_TRUE(Web().showExitView);
+    EXPECT_TRUE(standsStill()) << "the level clock must not run under the exit page";
+    Web().gameHideWebView("");  // the page's own "keep playing" link
+    EXPECT_FALSE(standsStill());
+    EXPECT_EQ(Time::timeScale, 1);
+
+    game::AdManager::instance->MgLink = "http://127.0.0.1:1/moregames.html";
+    game::AdManager::instance->ShowMoreGames();
+    EXPECT_TRUE(standsStill());
+    PressBack();
+    EXPECT_FALSE(standsStill()) << "the back key closed the page";
+
+    activity->failing.insert("showMoreGamesView");
+    game::AdManager::instance->ShowMoreGames();
+    EXPECT_FALSE(standsStill()) << "a page that never showed holds nothing";
 }
 
 TEST_F(BackKeyTest, OfflineTheKeyOpensAndClosesTheGamesOwnPopUp) {

@@ -2,6 +2,7 @@
 // finding, weak handles and templates.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,33 @@ TEST_F(LifecycleTest, WorldPlaceFollowsEveryChangeAbove) {
     const auto before = c->transform->Version();
     a->transform->SetLocalPosition({7, 7, 7});  // no longer above C
     EXPECT_EQ(c->transform->Version(), before);
+}
+
+TEST_F(LifecycleTest, WorldToLocalFollowsEveryChangeAboveIt) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* mid = GameObject::Create("Mid");
+    GameObject* leaf = GameObject::Create("Leaf");
+    mid->transform->SetParent(root->transform);
+    leaf->transform->SetParent(mid->transform);
+    const Vec3 world(3, -2, 7);
+    // Each change above the leaf: its world-to-local must be the inverse of its local-to-world now.
+    const std::vector<std::function<void()>> changes = {
+        [] {},
+        [&] { root->transform->SetPosition({1, 2, 3}); },
+        [&] { mid->transform->SetLocalEulerAngles({0, 40, 10}); },
+        [&] { root->transform->SetLocalScale({2, 1, 0.5f}); },
+        [&] { leaf->transform->SetLocalPosition({0, 1, 0}); },
+        [&] { mid->transform->SetParent(nullptr); },
+        [&] { mid->transform->SetParent(root->transform, false); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        for (int again = 0; again < 2; ++again) {  // the second read comes from what was kept
+            const Mat4 inverse = glm::inverse(leaf->transform->LocalToWorldMatrix());
+            EXPECT_EQ(leaf->transform->WorldToLocalMatrix(), inverse) << "change " << i;
+            EXPECT_EQ(leaf->transform->InverseTransformPoint(world), Vec3(inverse * Vec4(world, 1))) << "change " << i;
+        }
+    }
 }
 
 /// Switches another component off and on again from its Update, or off only.

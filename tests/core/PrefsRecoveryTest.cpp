@@ -185,6 +185,31 @@ TEST_F(PrefsRecoveryTest, AStoreThatWentMissingComesBackFromItsBackup) {
     EXPECT_NE(LoggedErrors().find("the store is missing"), std::string::npos) << LoggedErrors();
 }
 
+TEST_F(PrefsRecoveryTest, ABackupLeftForLaterKeepsTheLastGenerationUntilItIsMade) {
+    const std::string last = FileBytes(db + ".bak");
+    ASSERT_TRUE(Prefs::OpenBackingUpLater(dir));  // the second session's values
+    EXPECT_EQ(FileBytes(db + ".bak"), last) << "the first session's backup stays until the first frame is shown";
+    Prefs::SetInt("TotalCoins", 900);  // written in the first frame
+    Prefs::MakeDueBackup();
+    Prefs::SetInt("TotalCoins", 1000);
+    Prefs::MakeDueBackup();  // made once: this changes nothing
+    Prefs::Close();
+    fs::remove(db);
+    ASSERT_TRUE(Prefs::Open(dir));
+    EXPECT_EQ(Prefs::GetInt("UnlockedLevels"), 3);
+    EXPECT_EQ(Prefs::GetInt("TotalCoins"), 900) << "the backup is the store as the first frame left it";
+}
+
+TEST_F(PrefsRecoveryTest, ABackupLeftForLaterIsMadeWhenTheStoreClosesAtTheLatest) {
+    ASSERT_TRUE(Prefs::OpenBackingUpLater(dir));
+    Prefs::SetInt("TotalCoins", 900);
+    Prefs::Close();
+    fs::remove(db);
+    ASSERT_TRUE(Prefs::Open(dir));
+    EXPECT_EQ(Prefs::GetInt("UnlockedLevels"), 3) << "the second session, backed up at close";
+    EXPECT_EQ(Prefs::GetInt("TotalCoins"), 900);
+}
+
 TEST_F(PrefsRecoveryTest, EachGoodOpenMakesANewBackupGeneration) {
     ASSERT_TRUE(Prefs::Open(dir));  // the second session's values, now backed up
     Prefs::SetInt("TotalCoins", 1200);

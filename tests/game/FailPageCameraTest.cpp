@@ -9,14 +9,20 @@
 
 namespace {
 
-using FailPageCameraTest = testsupport::GameHarness;
+class FailPageCameraTest : public testsupport::GameHarness {
+protected:
+    /// Level 1 a few seconds in, the tutorial already seen.
+    void PlayLevelOne() {
+        game::GameContent::Install();
+        engine::Prefs::SetInt("Tutorial", 1);
+        game::LevelSelectionHandler::LevelToLoad = 1;
+        Start("Playarea");
+        testsupport::StepSeconds(4);
+    }
+};
 
 TEST_F(FailPageCameraTest, FailPageSwitchesToTheCirclingRigAtTheTruck) {
-    game::GameContent::Install();
-    engine::Prefs::SetInt("Tutorial", 1);
-    game::LevelSelectionHandler::LevelToLoad = 1;
-    Start("Playarea");
-    testsupport::StepSeconds(4);
+    PlayLevelOne();
     ASSERT_FALSE(engine::GameObject::Find("FailCameraPivot")) << "hidden while the level plays";
 
     game::GameManager::mee->ButtonClickEvents("RetryBtn_Pause");
@@ -35,6 +41,14 @@ TEST_F(FailPageCameraTest, FailPageSwitchesToTheCirclingRigAtTheTruck) {
     testsupport::StepFrames(60);
     float turned = std::fmod(rig->EulerAngles().y - before + 360.0f, 360.0f);
     EXPECT_NEAR(turned, 60 * 0.55575f, 1.0f) << "about 0.556 degrees of yaw a frame";
+}
+
+TEST_F(FailPageCameraTest, TheRigWakesWithAMainCameraToLimit) {
+    PlayLevelOne();
+    game::GameManager::mee->ButtonClickEvents("RetryBtn_Pause");
+    testsupport::StepFrames(1);
+    ASSERT_NE(engine::GameObject::Find("FailCameraPivot"), nullptr);
+    EXPECT_FALSE(Logged("no camera tagged \"MainCamera\"")) << "the fail page's rig found the view it limits";
 }
 
 }  // namespace

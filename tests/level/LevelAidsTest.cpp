@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 
@@ -10,6 +11,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/aids/BestTimes.h"
@@ -281,6 +283,30 @@ TEST_F(LevelAidsTest, PAndTheGamepadsStartPauseYAndCSwitchTheView) {
     EXPECT_TRUE(Showing(Level().PausePopup));
     tap(engine::KeyCode::C);
     EXPECT_EQ(Level().CamCount, 0) << "the pause page lies over the view button";
+}
+
+TEST_F(LevelAidsTest, PAndTheGamepadsStartResumeFromThePausePageToo) {
+    Play(1);
+    RunUntil(3.5);
+    auto press = [](auto down) {
+        down(true);
+        testsupport::StepFrames(1);
+        down(false);
+        testsupport::StepFrames(1);
+    };
+    auto p = [](bool down) { engine::Input::QueueKey(engine::KeyCode::P, down); };
+    auto start = [](bool down) { engine::Input::QueueGamepadButton(engine::GamepadButton::Start, down); };
+    for (auto key : {std::function<void(bool)>(p), std::function<void(bool)>(start)}) {
+        press(key);
+        ASSERT_TRUE(Showing(Level().PausePopup)) << "the first press pauses, and only pauses";
+        testsupport::StepSeconds(2);
+        ASSERT_EQ(engine::Time::timeScale, 0);
+        press(key);
+        EXPECT_FALSE(Showing(Level().PausePopup)) << "the second press resumes";
+        EXPECT_EQ(engine::Time::timeScale, 1);
+        testsupport::StepSeconds(2);
+        EXPECT_EQ(engine::Time::timeScale, 1) << "and the clock keeps running";
+    }
 }
 
 TEST(GhostFileTest, PosesSurviveTheRoundTripAndTwoMinutesStayUnderThirtyKilobytes) {

@@ -2,6 +2,7 @@
 // the player's store) and comes back after a restart; the sound switch works as it always did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
+#include "engine/render/Font.h"
+#include "engine/ui/UiPainter.h"
+#include "engine/ui/UiShape.h"
 #include "engine/ui/RectTransform.h"
 #include "game/aids/PlayerSettings.h"
 #include "tests/menus/MenuFixture.h"
@@ -146,6 +150,60 @@ TEST_F(SettingsPageTest, TiltIsOfferedOnlyWithASensorAndNonsenseInTheFileReadsAs
     EXPECT_TRUE(PlayerSettings::On(PlayerSettings::ghost));
     EXPECT_TRUE(engine::Log::Contains("settings: steering \"jetpack\" is not one of its choices; using buttons"));
     EXPECT_TRUE(engine::Log::Contains("settings: master-volume \"loud\" is not a number"));
+}
+
+TEST_F(SettingsPageTest, LargeTextStaysClearOfTheButtonsPictures) {
+    OpenSettings();
+    ASSERT_TRUE(Press("TextSizeBtn"));
+    ASSERT_FLOAT_EQ(engine::TextScale::factor, 1.2f);
+    testsupport::StepFrames(1);
+    engine::Font* font = engine::Font::Get(engine::FontStyle::Bold);
+    ASSERT_NE(font, nullptr);
+    std::vector<engine::UiShape> shapes;
+    engine::UiPainter::Collect(shapes);
+    int checked = 0;
+    for (const char* name : {"MoreGamesBtn", "HomeBtn", "Settings_ShareBtn"}) {
+        SCOPED_TRACE(name);
+        engine::GameObject* button = Object(name);
+        ASSERT_NE(button, nullptr);
+        engine::Transform* icon = button->transform->Find("Icon");
+        ASSERT_TRUE(icon);
+        // The label and its drop shadow.
+        std::vector<engine::Text*> texts = button->GetComponentsInChildren<engine::Text>(true);
+        for (const engine::UiShape& shape : shapes) {
+            if (std::find(texts.begin(), texts.end(), shape.source) == texts.end()) continue;
+            float width = font->Measure(shape.text, shape.fontSize).x;
+            float left = shape.rect.x + shape.rect.width / 2 - width / 2;
+            engine::Rect face = button->GetComponent<engine::RectTransform>()->ScreenRect();
+            engine::Rect picture = icon->gameObject->GetComponent<engine::RectTransform>()->ScreenRect();
+            EXPECT_GE(left, picture.x + picture.width) << "\"" << shape.text << "\" runs into its picture";
+            EXPECT_LE(left + width, face.x + face.width);
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 6);
+}
+
+TEST_F(SettingsPageTest, LargeTextKeepsTheMenusTitleAtItsSizeBesideTheSocialPanel) {
+    // The title and its line are laid out against the social panel at their left; they are big
+    // enough to read at any text size, and grown they ran under the panel.
+    OpenSettings();
+    ASSERT_TRUE(Press("TextSizeBtn"));
+    ASSERT_TRUE(Press("HomeBtn"));
+    testsupport::StepFrames(1);
+    std::vector<engine::UiShape> shapes;
+    engine::UiPainter::Collect(shapes);
+    int checked = 0;
+    for (const char* name : {"Title", "Subtitle"}) {
+        SCOPED_TRACE(name);
+        const engine::Text* text = Object(name)->GetComponent<engine::Text>();
+        for (const engine::UiShape& shape : shapes)
+            if (shape.source == text) {
+                EXPECT_FLOAT_EQ(shape.fontSize, static_cast<float>(text->fontSize));
+                ++checked;
+            }
+    }
+    EXPECT_EQ(checked, 2);
 }
 
 }  // namespace
