@@ -137,13 +137,19 @@ struct GlRenderDevice::State {
     /// Makes the atlas the given size, keeping it when it already is.
     void SizeShadowAtlas(int width, int height);
     /// Binds the batch's mesh and draws it from `from`'s instance matrices (streamed to the instance buffer). A single instance of a tiled submesh draws only the tiles
-    /// inside `frustum`, nearest to `eye` first, in one call.
+    /// inside `frustum`, nearest to `eye` first, in one call; with `pixelsPerRadian` above 0 (a perspective view),
+    /// a tile whose coarse version strays less than half a pixel from it on screen is drawn coarse.
     void DrawSubMesh(const GlMesh& gpu, const RenderBatch& batch, const RenderQueue& from, const Frustum& frustum,
-                     const glm::vec3& eye);
+                     const glm::vec3& eye, float pixelsPerRadian);
     /// Scratch for DrawBatches: the opaque batches that span the level, drawn last.
     std::vector<const RenderBatch*> broadBatches;
     // Scratch for DrawSubMesh, kept between frames.
-    std::vector<std::pair<float, const MeshTile*>> tileOrder;
+    struct TileDraw {
+        float distance;  ///< m from the eye to the tile's centre
+        const MeshTile* tile;
+        bool coarse;
+    };
+    std::vector<TileDraw> tileOrder;
     std::vector<GLsizei> tileCounts;
     std::vector<const void*> tileOffsets;
     /// Draws a merged batch of `from`: its parts' vertices moved into the world on the CPU and drawn as one mesh.

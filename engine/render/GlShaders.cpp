@@ -22,6 +22,16 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColour;
+#if SHADOW_TAPS > 0
+// The sun's projection is orthographic, so a point's place in the shadow map is an affine function of its
+// position: worked out per vertex, it interpolates exactly. uShadowOffset pushes the point along its normal
+// by about a texel of each cascade, which keeps lit faces off their own depth.
+uniform mat4 uShadowMatrix0;
+uniform mat4 uShadowMatrix1;
+uniform vec2 uShadowOffset;
+out vec3 vShadow0;
+out vec3 vShadow1;
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -29,6 +39,11 @@ void main() {
     vNormal = transpose(inverse(mat3(aModel))) * aNormal;
     vUv = aUv * uTiling + uOffset;
     vColour = aColour;
+#if SHADOW_TAPS > 0
+    vec3 n = normalize(vNormal);
+    vShadow0 = (uShadowMatrix0 * vec4(world.xyz + n * uShadowOffset.x, 1.0)).xyz;
+    vShadow1 = (uShadowMatrix1 * vec4(world.xyz + n * uShadowOffset.y, 1.0)).xyz;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -48,23 +63,18 @@ uniform vec3 uFog;
 uniform vec3 uFogColour;
 layout(location = 0) out vec4 oColour;
 #if SHADOW_TAPS > 0
-// Shadows: uShadowMatrix0 and 1 take a point of the world to its place in the atlas (uv and depth, 0..1) for
-// each cascade; uShadowEnds.xy are the cascades' far ends (m from the camera), z the cascade count.
-// uShadowOffset pushes the point along its normal by about a texel of each cascade, which keeps lit faces off
-// their own depth. Worked out here rather than per vertex: the rasteriser's setup of each triangle then has six
-// fewer values to interpolate, which is most of what a software renderer's main thread spends on a triangle.
+// Shadows: vShadow0 and vShadow1 are the point's place in the atlas (uv and depth, 0..1) for each cascade;
+// uShadowEnds.xy are the cascades' far ends (m from the camera), z the cascade count.
 uniform highp sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix0;
-uniform mat4 uShadowMatrix1;
-uniform vec2 uShadowOffset;
 uniform vec4 uShadowEnds;
 uniform vec4 uShadowTile1;
 uniform vec2 uShadowTexel;
+in vec3 vShadow0;
+in vec3 vShadow1;
 
-float SunVisible(float d, vec3 n) {
+float SunVisible(float d) {
     bool near = d < uShadowEnds.x || uShadowEnds.z < 1.5;
-    mat4 toAtlas = near ? uShadowMatrix0 : uShadowMatrix1;
-    vec3 p = (toAtlas * vec4(vWorld + n * (near ? uShadowOffset.x : uShadowOffset.y), 1.0)).xyz;
+    vec3 p = near ? vShadow0 : vShadow1;
     // The tile this cascade owns in the atlas; a tap outside it would read the other cascade.
     vec4 tile = near ? vec4(0.0, 0.0, uShadowEnds.z > 1.5 ? 0.5 : 1.0, 1.0) : uShadowTile1;
     if (d > uShadowEnds.y || p.x < tile.x || p.x > tile.z || p.y < tile.y || p.y > tile.w || p.z > 1.0) {
@@ -91,11 +101,13 @@ void main() {
     vec4 albedo = texture(uTexture, vUv) * uColour * vColour;
     vec3 colour = albedo.rgb;
     if (uLit > 0.5) {
-        vec3 surface = normalize(vNormal);
-        vec3 n = gl_FrontFacing ? surface : -surface;
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) {
+            n = -n;
+        }
         float diffuse = max(dot(n, -uLightDirection), 0.0);
 #if SHADOW_TAPS > 0
-        diffuse *= SunVisible(distance(vWorld, uCameraPosition), surface);
+        diffuse *= SunVisible(distance(vWorld, uCameraPosition));
 #endif
         colour *= uAmbient + uLightColour * diffuse;
     }

@@ -144,7 +144,7 @@ bool GlRenderDevice::State::RenderShadows(const RenderView& view, const Environm
                 DrawMerged(batch, shadowQueue);
             } else {
                 DrawSubMesh(resources.Mesh(*batch.mesh, instanceBuffer), batch, shadowQueue, sunFrustum,
-                            sun.cameraPosition - light * (radius + casterReach));
+                            sun.cameraPosition - light * (radius + casterReach), 0.0f);
             }
             ++stats.shadowDrawCalls;
             anything = true;

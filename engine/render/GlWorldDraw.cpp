@@ -93,6 +93,9 @@ void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environmen
     }
 
     const Frustum frustum = Frustum::FromMatrix(viewProjection);
+    // Pixels an angle of one radian spans at the view's centre; 0 keeps every tile fine (an orthographic view).
+    const float viewportPixels = view.viewport.w * static_cast<float>(sceneOpen ? sceneHeight : height);
+    const float pixelsPerRadian = view.projection[2][3] != 0.0f ? 0.5f * view.projection[1][1] * viewportPixels : 0.0f;
     bool blending = false;
     bool culling = true;
     const Material* current = nullptr;
@@ -131,7 +134,8 @@ void GlRenderDevice::State::DrawBatches(const RenderView& view, const Environmen
         if (batch.merged) {
             DrawMerged(batch, queue);
         } else {
-            DrawSubMesh(resources.Mesh(*batch.mesh, instanceBuffer), batch, queue, frustum, view.cameraPosition);
+            DrawSubMesh(resources.Mesh(*batch.mesh, instanceBuffer), batch, queue, frustum, view.cameraPosition,
+                        pixelsPerRadian);
         }
         ++stats.drawCalls;
         stats.triangles += static_cast<int>(queue.Triangles(batch));
@@ -218,7 +222,7 @@ void GlRenderDevice::State::DrawMerged(const RenderBatch& batch, const RenderQue
 }
 
 void GlRenderDevice::State::DrawSubMesh(const GlMesh& gpu, const RenderBatch& batch, const RenderQueue& from,
-                                        const Frustum& frustum, const glm::vec3& eye) {
+                                        const Frustum& frustum, const glm::vec3& eye, float pixelsPerRadian) {
     const SubMesh& sub = batch.mesh->SubMeshes()[batch.subMesh];
     if (batch.subMesh >= gpu.tiles.size() || gpu.tiles[batch.subMesh].empty() || batch.instanceCount != 1) {
         if (baseInstance < 0) {
@@ -239,19 +243,30 @@ void GlRenderDevice::State::DrawSubMesh(const GlMesh& gpu, const RenderBatch& ba
     // The tiles go in one multi-draw, which has no first instance: the matrix columns point at this one.
     BindMesh(gpu, instanceBuffer, batch.firstInstance);
     const glm::mat4& model = from.Models()[batch.firstInstance];
+    // The model's largest stretch turns a coarse tile's error into metres of the world.
+    const glm::mat3 linear(model);
+    const float stretch = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
     tileOrder.clear();
     for (const MeshTile& tile : gpu.tiles[batch.subMesh]) {
         const Aabb world = tile.bounds.Transformed(model);
-        if (frustum.Intersects(world)) {
-            tileOrder.emplace_back(glm::distance(world.Centre(), eye), &tile);
+        if (!frustum.Intersects(world)) {
+            continue;
         }
+        // Coarse when its farthest dropped point moves by under half a pixel, seen from the tile's nearest point.
+        const float nearest = glm::distance(glm::clamp(eye, world.min, world.max), eye);
+        const bool coarse = tile.coarseIndexCount > 0 && pixelsPerRadian > 0.0f &&
+                            tile.coarseError * stretch * pixelsPerRadian < 0.5f * nearest;
+        tileOrder.push_back({glm::distance(world.Centre(), eye), &tile, coarse});
     }
-    std::sort(tileOrder.begin(), tileOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(tileOrder.begin(), tileOrder.end(), [](const TileDraw& a, const TileDraw& b) { return a.distance < b.distance; });
     tileCounts.clear();
     tileOffsets.clear();
-    for (const auto& [distance, tile] : tileOrder) {
-        tileCounts.push_back(static_cast<GLsizei>(tile->indexCount));
-        tileOffsets.push_back(Offset(static_cast<std::size_t>(tile->firstIndex) * sizeof(std::uint32_t)));
+    for (const TileDraw& draw : tileOrder) {
+        const MeshTile& tile = *draw.tile;
+        tileCounts.push_back(static_cast<GLsizei>(draw.coarse ? tile.coarseIndexCount : tile.indexCount));
+        tileOffsets.push_back(Offset(static_cast<std::size_t>(draw.coarse ? tile.coarseFirstIndex : tile.firstIndex) *
+                                     sizeof(std::uint32_t)));
+        stats.coarseTiles += draw.coarse ? 1 : 0;
     }
     if (tileCounts.empty()) {
         return;

@@ -49,6 +49,8 @@ Mesh::Mesh(const Mesh& other)
       subMeshes(other.subMeshes),
       bounds(other.bounds),
       maxIndex(other.maxIndex),
+      gridRows(other.gridRows),
+      gridCols(other.gridCols),
       id(NextMeshId()) {}
 
 Mesh::Mesh(Mesh&& other) noexcept
@@ -58,6 +60,8 @@ Mesh::Mesh(Mesh&& other) noexcept
       subMeshes(std::move(other.subMeshes)),
       bounds(other.bounds),
       maxIndex(other.maxIndex),
+      gridRows(other.gridRows),
+      gridCols(other.gridCols),
       id(NextMeshId()) {
     other.Clear();
 }
@@ -70,6 +74,8 @@ Mesh& Mesh::operator=(const Mesh& other) {
         subMeshes = other.subMeshes;
         bounds = other.bounds;
         maxIndex = other.maxIndex;
+        gridRows = other.gridRows;
+        gridCols = other.gridCols;
         Changed();
     }
     return *this;
@@ -83,6 +89,8 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
         subMeshes = std::move(other.subMeshes);
         bounds = other.bounds;
         maxIndex = other.maxIndex;
+        gridRows = other.gridRows;
+        gridCols = other.gridCols;
         other.Clear();
         Changed();
     }
@@ -117,6 +125,12 @@ void Mesh::SetIndices(std::vector<std::uint32_t> newIndices) {
     Changed();
 }
 
+void Mesh::SetGrid(int rows, int cols) {
+    gridRows = std::max(rows, 0);
+    gridCols = std::max(cols, 0);
+    Changed();
+}
+
 void Mesh::SetSubMeshes(std::vector<SubMesh> newSubMeshes) {
     const auto total = static_cast<std::uint32_t>(indices.size());
     for (SubMesh& sub : newSubMeshes) {
@@ -145,6 +159,7 @@ void Mesh::Clear() {
     subMeshes.clear();
     bounds = Aabb{};
     maxIndex = 0;
+    gridRows = gridCols = 0;
     Changed();
 }
 

@@ -45,6 +45,12 @@ public:
     /// Appends indices as a new submesh (the next material slot) and returns its index.
     std::uint32_t AddSubMesh(std::span<const std::uint32_t> indices);
     void Clear();
+    /// Declares the first `rows` x `cols` vertices a grid, row by row, whose cells are the first submesh, each
+    /// as the triangles (a, a + cols, a + cols + 1) and (a, a + cols + 1, a + 1): a device may then draw far parts
+    /// of it from every other point. Where it is used it is checked against the indices, so a stale one is ignored.
+    void SetGrid(int rows, int cols);
+    int GridRows() const { return gridRows; }
+    int GridCols() const { return gridCols; }
 
     const std::vector<Vertex>& Vertices() const { return vertices; }
     const std::vector<glm::vec4>& Colours() const { return colours; }
@@ -77,6 +83,8 @@ private:
     std::vector<SubMesh> subMeshes;
     Aabb bounds;
     std::uint32_t maxIndex = 0;
+    int gridRows = 0;
+    int gridCols = 0;
     std::uint64_t id;
     std::uint32_t version = 1;
 };

@@ -203,7 +203,9 @@ Mesh MeshBuilder::Plane(float width, float depth, int subdivisionsX, int subdivi
             b.Triangle(a, a + stride + 1, a + 1);
         }
     }
-    return b.Finish();
+    Mesh mesh = b.Finish();
+    mesh.SetGrid(subdivisionsZ + 1, subdivisionsX + 1);
+    return mesh;
 }
 
 Mesh MeshBuilder::Heightfield(int rows, int cols, float cellSize, const std::vector<float>& heights) {
@@ -240,7 +242,9 @@ Mesh MeshBuilder::Heightfield(int rows, int cols, float cellSize, const std::vec
             b.Triangle(a, a + stride + 1, a + 1);
         }
     }
-    return b.Finish();
+    Mesh mesh = b.Finish();
+    mesh.SetGrid(rows, cols);
+    return mesh;
 }
 
 Mesh MeshBuilder::Ribbon(const Spline& spline, float width, int samples, float wallHeight, float wallThickness,

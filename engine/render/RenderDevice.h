@@ -23,6 +23,7 @@ struct RenderStats {
     int itemsRejected = 0;  ///< draw items with no mesh, no material, a bad submesh or bad indices
     int uiDrawCalls = 0;
     int shadowDrawCalls = 0;  ///< draws into the shadow map, not counted in drawCalls
+    int coarseTiles = 0;  ///< far tiles of grids drawn from every other point (a device that tiles)
     int views = 0;
 };
 

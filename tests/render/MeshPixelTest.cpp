@@ -259,6 +259,36 @@ TEST_F(MeshPixelTest, LargeGroundDrawnByItsVisibleTilesLooksAsWhenDrawnWhole) {
     EXPECT_EQ(DifferingPixels(tiled, whole, 2.0f / 255.0f), 0);
 }
 
+TEST_F(MeshPixelTest, FarGroundTilesDrawnCoarseLookAsWhenDrawnWhole) {
+    // Long gentle hills seen from low down: the far tiles go coarse (every other point inside, all of them on
+    // their rims). Against the same ground drawn whole, no gap shows the sky and hardly a pixel changes.
+    const int side = 160;
+    std::vector<float> heights(side * side);
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) heights[r * side + c] = 30.0f * std::sin(r * 0.03f) * std::cos(c * 0.025f);
+    auto ground = std::make_shared<engine::Mesh>(engine::MeshBuilder::Heightfield(side, side, 6.0f, heights));
+    auto material = engine::Material::Coloured({0.3f, 0.7f, 0.2f, 1});
+    AddSun({0.3f, -1.0f, 0.4f});
+    engine::GameObject* first = engine::GameObject::Create("Ground");
+    first->AddComponent<engine::MeshRenderer>(ground, material);
+    engine::Camera* camera = AddCamera({480, 45, 20}, {480, 10, 500});
+    camera->farClipPlane = 1000;
+
+    const engine::Bitmap tiled = Frame();
+    EXPECT_GT(device->Stats().coarseTiles, 10);
+
+    engine::GameObject* second = engine::GameObject::Create("Ground copy");
+    second->AddComponent<engine::MeshRenderer>(ground, material);
+    const engine::Bitmap whole = Frame();
+    EXPECT_EQ(device->Stats().coarseTiles, 0);
+
+    const int groundPixels = CountPixels(tiled, [](const glm::vec4& c) { return c.g > c.b; });
+    EXPECT_GT(groundPixels, tiled.Width() * tiled.Height() / 3) << "the ground should fill much of the view";
+    EXPECT_EQ(CountPixels(tiled, [](const glm::vec4& c) { return c.g > c.b; }),
+              CountPixels(whole, [](const glm::vec4& c) { return c.g > c.b; }));
+    EXPECT_LE(DifferingPixels(tiled, whole, 2.0f / 255.0f), 4) << "a few edge pixels may round the other way";
+}
+
 TEST_F(MeshPixelTest, SmallMeshesMergedIntoOneDrawLookAsWhenDrawnOneByOne) {
     // Three different small meshes, turned and stretched, lit from the side: in one paint they go as one merged
     // draw, each in a paint of its own (the same colour) as three. The pictures must agree.

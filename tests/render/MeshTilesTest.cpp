@@ -100,4 +100,108 @@ TEST(MeshTilesTest, FlatStripAndSmallMeshes) {
     }
 }
 
+/// A `side` x `side` point grid of 6 m cells at the given heights.
+Mesh Ground(int side, float (*height)(int r, int c)) {
+    std::vector<float> heights(static_cast<std::size_t>(side * side));
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) heights[static_cast<std::size_t>(r * side + c)] = height(r, c);
+    return engine::MeshBuilder::Heightfield(side, side, 6.0f, heights);
+}
+
+/// The edges that only one of the triangles has: the outline of the patch they cover.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> Outline(const std::vector<std::uint32_t>& indices, std::uint32_t first,
+                                                             std::uint32_t count) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+    for (std::uint32_t i = first; i < first + count; i += 3)
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = indices[i + k], b = indices[i + (k + 1) % 3];
+            edges.emplace_back(std::min(a, b), std::max(a, b));
+        }
+    std::sort(edges.begin(), edges.end());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> outline;
+    for (std::size_t i = 0; i < edges.size();) {
+        std::size_t j = i;
+        while (j < edges.size() && edges[j] == edges[i]) ++j;
+        if (j - i == 1) outline.push_back(edges[i]);
+        i = j;
+    }
+    return outline;
+}
+
+/// Twice the area each triangle covers seen from above, signed by its turn (x, z).
+std::vector<float> TurnedAreas(const Mesh& mesh, const std::vector<std::uint32_t>& indices, std::uint32_t first,
+                               std::uint32_t count) {
+    std::vector<float> areas;
+    for (std::uint32_t i = first; i < first + count; i += 3) {
+        const glm::vec3 a = mesh.Vertices()[indices[i]].position, b = mesh.Vertices()[indices[i + 1]].position,
+                        c = mesh.Vertices()[indices[i + 2]].position;
+        areas.push_back((b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x));
+    }
+    return areas;
+}
+
+TEST(MeshTilesTest, GridTilesComeCoarseWithTheirRimIntactWhereTheShadingAllowsIt) {
+    // Gentle hills (one long wave) and a plane: every tile gets a coarse version with fewer triangles, the same
+    // outline (so neighbours at either level meet without a gap), the same turn and the same area.
+    const Mesh hills = Ground(61, [](int r, int c) { return 8.0f * std::sin(r * 0.02f) * std::cos(c * 0.015f); });
+    const engine::MeshTiling tiling = engine::TileMesh(hills, 128);
+    ASSERT_EQ(tiling.tiles.size(), 1u);
+    const std::vector<MeshTile>& tiles = tiling.tiles[0];
+    ASSERT_EQ(tiles.size(), 64u);  // 60 x 60 cells in blocks of 8
+    EXPECT_GT(tiling.indices.size(), hills.Indices().size());
+    const engine::SubMesh whole = hills.SubMeshes()[0];
+    EXPECT_EQ(Triangles(tiling.indices, whole.firstIndex, whole.indexCount), Triangles(hills.Indices(), whole.firstIndex, whole.indexCount));
+    float largestError = 0;
+    for (const MeshTile& tile : tiles) {
+        ASSERT_GT(tile.coarseIndexCount, 0u);
+        EXPECT_GE(tile.coarseFirstIndex, hills.Indices().size());
+        EXPECT_LE(tile.coarseIndexCount * 2, tile.indexCount);
+        EXPECT_EQ(Outline(tiling.indices, tile.coarseFirstIndex, tile.coarseIndexCount),
+                  Outline(tiling.indices, tile.firstIndex, tile.indexCount));
+        float fineArea = 0, coarseArea = 0;
+        for (float a : TurnedAreas(hills, tiling.indices, tile.firstIndex, tile.indexCount)) fineArea += a;
+        for (float a : TurnedAreas(hills, tiling.indices, tile.coarseFirstIndex, tile.coarseIndexCount)) {
+            EXPECT_GT(a * fineArea, 0.0f) << "a coarse triangle turns the other way, or is degenerate";
+            coarseArea += a;
+        }
+        EXPECT_NEAR(coarseArea, fineArea, 1e-3f * std::abs(fineArea));
+        largestError = std::max(largestError, tile.coarseError);
+    }
+    EXPECT_GT(largestError, 0.0f);
+    EXPECT_LT(largestError, 0.05f);
+
+    const Mesh plane = engine::MeshBuilder::Plane(300, 300, 50, 50);
+    const engine::MeshTiling planeTiling = engine::TileMesh(plane, 128);
+    for (const MeshTile& tile : planeTiling.tiles[0]) {
+        EXPECT_GT(tile.coarseIndexCount, 0u);
+        EXPECT_LT(tile.coarseError, 1e-4f);  // rounding only: a plane has nothing to drop
+    }
+}
+
+TEST(MeshTilesTest, NoCoarseTilesWhereShadingWouldShowOrTheGridIsNotAsDeclared) {
+    // Tight waves: the normals at the dropped points are not what the coarse triangles would give them.
+    const Mesh waves = Ground(61, [](int r, int c) { return 3.0f * std::sin(r * 0.6f) + 3.0f * std::sin(c * 0.45f); });
+    const engine::MeshTiling wavesTiling = engine::TileMesh(waves, 128);
+    ASSERT_FALSE(wavesTiling.tiles[0].empty());
+    for (const MeshTile& tile : wavesTiling.tiles[0]) EXPECT_EQ(tile.coarseIndexCount, 0u);
+
+    // A verge tint that changes within a tile: the colours would smear.
+    Mesh tinted = Ground(61, [](int, int) { return 0.0f; });
+    std::vector<glm::vec4> colours(tinted.Vertices().size(), glm::vec4(1));
+    for (std::size_t i = 0; i < colours.size(); i += 7) colours[i] = glm::vec4(0.6f, 0.5f, 0.3f, 1);
+    tinted.SetColours(colours);
+    const engine::MeshTiling tintedTiling = engine::TileMesh(tinted, 128);
+    ASSERT_FALSE(tintedTiling.tiles[0].empty());
+    for (const MeshTile& tile : tintedTiling.tiles[0]) EXPECT_EQ(tile.coarseIndexCount, 0u);
+
+    // A grid whose triangles no longer follow its declaration is tiled as any mesh: exactly its own triangles.
+    Mesh changed = Ground(61, [](int, int) { return 0.0f; });
+    std::vector<std::uint32_t> indices = changed.Indices();
+    std::swap(indices[1], indices[2]);
+    changed.SetIndices(indices);
+    const engine::MeshTiling tiling = engine::TileMesh(changed, 128);
+    EXPECT_EQ(tiling.indices.size(), indices.size());
+    for (const MeshTile& tile : tiling.tiles[0]) EXPECT_EQ(tile.coarseIndexCount, 0u);
+}
+
 }  // namespace
