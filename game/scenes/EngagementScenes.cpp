@@ -58,18 +58,6 @@ public:
     }
 };
 
-/// Plays a rewarded video whose coins the reward dispatcher credits: the store's free-coins offer.
-class VideoForCoinsHandler : public Component {
-public:
-    void Start() override {
-        if (auto* button = gameObject->GetComponent<Button>())
-            button->onClick.Add([] {
-                if (AdManager* ads = AdManager::instance.Get())
-                    ads->ShowRewardVideo(ads->RewardToWatchAnotherVideo, AdManager::RewardType::Coins);
-            });
-    }
-};
-
 /// A button that calls `action` on its target while the target lives.
 template <typename T>
 Button* Calling(Button* button, T* target, void (T::*action)()) {
@@ -229,7 +217,6 @@ void Wire(GameObject* object) {
     else if (name == "LeaderboardBtn") object->AddComponent<ShowLBHandler>();
     else if (name == "Settings_ShareBtn" || name == "ShareBtn") object->AddComponent<FBShareHandler>();
     else if (name == "MoreGameBtn" || name == "MoreGamesBtn") object->AddComponent<MoreGamesHandler>();
-    else if (name == "GetCoinsBtn") object->AddComponent<VideoForCoinsHandler>();
 }
 
 void WireTree(Transform* t) {

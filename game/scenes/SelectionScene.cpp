@@ -20,7 +20,6 @@
 #include "engine/ui/Widgets.h"
 #include "game/aids/BestTimeLabel.h"
 #include "game/aids/MenuTune.h"
-#include "game/level/LevelPageEffects.h"
 #include "game/menus/CarSelectionHandler.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/menus/MenuWidgets.h"
@@ -322,10 +321,7 @@ void BuildStorePage(Transform* root, LevelSelectionHandler* levels, CarSelection
 
     ToDispatcher(MenuWidgets::RoundButton(t, "BackBtn", Icon::Left, topLeft, {72, -70}, 96, Palette::red), store);
     MenuWidgets::Label(t, "Title", "STORE", 64, top, {0, -62}, {800, 80});
-    Text* balance = MenuWidgets::CoinBadge(t, "CoinBadge", topRight, {-150, -62}, 240);
-    store->TotalCoinsText = balance->gameObject;
-    // The free-coins offer pays on this page: its balance follows the stored coins.
-    balance->gameObject->AddComponent<BalanceBadge>()->amount = balance;
+    store->TotalCoinsText = MenuWidgets::CoinBadge(t, "CoinBadge", topRight, {-150, -62}, 240)->gameObject;
 
     struct Offer {
         const char* button;

@@ -39,7 +39,7 @@ public:
     engine::Ref<engine::GameObject> Loading;  ///< overlay shown while the menu is waited for
     GameCategory Game_Category = GameCategory::Driving;
     int WelcomeGiftReward = 0;
-    int RewardToWatchAnotherVideo = 0;  ///< coins for the extra video the coins pop-up offers, and the store's video
+    int RewardToWatchAnotherVideo = 0;  ///< coins for the extra video the coins pop-up offers
     int RateCoins = 0, ShareCoins = 0;
     std::string RateDesc, ShareDesc, ShareUrl;
     float PopUpDelayTime = 1;  ///< s between the decision and the prompt
