@@ -33,6 +33,23 @@ protected:
         light->intensity = intensity;
         return light;
     }
+
+    /// A green heightfield ground of side x side points 6 m apart, lit by a sun, drawn by
+    /// a renderer; heights(r, c) gives each point's height. AddGroundCopy adds another renderer of it.
+    void AddGround(int side, float (*heights)(int r, int c)) {
+        std::vector<float> values(side * side);
+        for (int r = 0; r < side; ++r)
+            for (int c = 0; c < side; ++c) values[r * side + c] = heights(r, c);
+        ground = std::make_shared<engine::Mesh>(engine::MeshBuilder::Heightfield(side, side, 6.0f, values));
+        groundMaterial = engine::Material::Coloured({0.3f, 0.7f, 0.2f, 1});
+        AddSun({0.3f, -1.0f, 0.4f});
+        AddGroundCopy("Ground");
+    }
+    void AddGroundCopy(const std::string& name) {
+        engine::GameObject::Create(name)->AddComponent<engine::MeshRenderer>(ground, groundMaterial);
+    }
+    std::shared_ptr<engine::Mesh> ground;
+    std::shared_ptr<engine::Material> groundMaterial;
 };
 
 TEST_F(MeshPixelTest, BoxLitFromTheWestIsBrightOnItsWestFaceAndDimOnTheOthers) {
@@ -234,23 +251,14 @@ int DifferingPixels(const engine::Bitmap& a, const engine::Bitmap& b, float tole
 TEST_F(MeshPixelTest, LargeGroundDrawnByItsVisibleTilesLooksAsWhenDrawnWhole) {
     // One copy of a large ground draws only the tiles in view, nearest first; two copies at the same place go
     // as one instanced draw of the whole mesh. The pictures must agree.
-    const int side = 120;
-    std::vector<float> heights(side * side);
-    for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c) heights[r * side + c] = 12.0f * std::sin(r * 0.17f) * std::cos(c * 0.11f);
-    auto ground = std::make_shared<engine::Mesh>(engine::MeshBuilder::Heightfield(side, side, 6.0f, heights));
-    auto material = engine::Material::Coloured({0.3f, 0.7f, 0.2f, 1});
-    AddSun({0.3f, -1.0f, 0.4f});
-    engine::GameObject* first = engine::GameObject::Create("Ground");
-    first->AddComponent<engine::MeshRenderer>(ground, material);
+    AddGround(120, [](int r, int c) { return 12.0f * std::sin(r * 0.17f) * std::cos(c * 0.11f); });
     engine::Camera* camera = AddCamera({360, 40, 60}, {300, 0, 400});
     camera->farClipPlane = 500;
 
     const engine::Bitmap tiled = Frame();
     EXPECT_EQ(device->Stats().drawCalls, 2);  // the ground and the sky
 
-    engine::GameObject* second = engine::GameObject::Create("Ground copy");
-    second->AddComponent<engine::MeshRenderer>(ground, material);
+    AddGroundCopy("Ground copy");
     const engine::Bitmap whole = Frame();
     EXPECT_EQ(device->Stats().drawCalls, 2);
 
@@ -262,23 +270,14 @@ TEST_F(MeshPixelTest, LargeGroundDrawnByItsVisibleTilesLooksAsWhenDrawnWhole) {
 TEST_F(MeshPixelTest, FarGroundTilesDrawnCoarseLookAsWhenDrawnWhole) {
     // Long gentle hills seen from low down: the far tiles go coarse (every other point inside, all of them on
     // their rims). Against the same ground drawn whole, no gap shows the sky and hardly a pixel changes.
-    const int side = 160;
-    std::vector<float> heights(side * side);
-    for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c) heights[r * side + c] = 30.0f * std::sin(r * 0.03f) * std::cos(c * 0.025f);
-    auto ground = std::make_shared<engine::Mesh>(engine::MeshBuilder::Heightfield(side, side, 6.0f, heights));
-    auto material = engine::Material::Coloured({0.3f, 0.7f, 0.2f, 1});
-    AddSun({0.3f, -1.0f, 0.4f});
-    engine::GameObject* first = engine::GameObject::Create("Ground");
-    first->AddComponent<engine::MeshRenderer>(ground, material);
+    AddGround(160, [](int r, int c) { return 30.0f * std::sin(r * 0.03f) * std::cos(c * 0.025f); });
     engine::Camera* camera = AddCamera({480, 45, 20}, {480, 10, 500});
     camera->farClipPlane = 1000;
 
     const engine::Bitmap tiled = Frame();
     EXPECT_GT(device->Stats().coarseTiles, 10);
 
-    engine::GameObject* second = engine::GameObject::Create("Ground copy");
-    second->AddComponent<engine::MeshRenderer>(ground, material);
+    AddGroundCopy("Ground copy");
     const engine::Bitmap whole = Frame();
     EXPECT_EQ(device->Stats().coarseTiles, 0);
 
